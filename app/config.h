@@ -1,0 +1,6 @@
+// TAVLIN.CFG and the command line.
+#pragma once
+
+bool ReadConfiguration();
+void ParseParameters();
+void ShowDebugInfo();

@@ -1,0 +1,112 @@
+// The kit's one record of the call: caller, BBS, node, port, time, modes and
+// settings (DoorState), and the RemoteAccess 1.xx exit-information record
+// (ExitInfo). There is exactly one DoorState, `Door`.
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+
+#include "kit/bbs/text.h"
+
+constexpr size_t kExitInfoSize = 1493;
+
+// The RemoteAccess 1.xx EXITINFO.BBS record as its 1493 bytes; named views of
+// its fields are in exit_info.h.
+struct ExitInfo {
+  uint8_t bytes[kExitInfoSize] = {};
+};
+
+struct Color {
+  uint8_t background = 0, foreground = 15, blink = 0;
+  bool operator==(const Color& o) const {
+    return background == o.background && foreground == o.foreground && blink == o.blink;
+  }
+  bool operator!=(const Color& o) const { return !(*this == o); }
+};
+
+using KeySet = std::bitset<256>;
+
+struct DoorState {
+  // Caller data.
+  Text<35> UserName;
+  Text<35> UserFirstName;
+  Text<35> UserLastName;
+  Text<255> UserCity;
+  uint16_t SecurityLevel = 0;
+  int16_t TimeLeft = 5;
+  bool AnsiGraphics = false;
+  uint8_t ScreenLength = 24;
+  Text<35> BaudText;
+  Text<8> UserFlags[5];  // 1..4 = flag sets A..D
+
+  // BBS and node data.
+  Text<255> BbsName;
+  Text<35> SysopName;
+  Text<35> SysopFirstName;
+  Text<35> SysopLastName;
+  Text<255> BbsDirectory;
+  ExitInfo ExitInfoRecord;
+  bool IsRA1 = false;
+  bool IsQBBS = false;
+  bool IsRA004 = false;
+  bool UseronRA110 = false;
+  Text<45> SemaphoreDir;
+  Text<45> OnlineMessageName;
+  bool NodeMessageWaiting = false;
+  Text<2> NodeNumber = "1";
+  Text<2> LineNumber = "01";
+
+  // Hardware, time and activity.
+  uint8_t ComPort = 0;
+  bool LocalMode = true;
+  bool FossilActive = false;
+  uint16_t FossilInitFunction = 0;
+  bool OutBuffOn = false;
+  Text<20> StartDate;
+  Text<10> StartTime;
+  uint16_t ClockNow[4] = {0, 0, 0, 0};  // hour, minute, second, hundredths
+  uint16_t LastMinute = 0;
+  uint16_t LastTick = 0;
+  uint8_t IdleLimit = 5;
+  uint8_t IdleCountdown = 5;
+  bool IdleWatch = false;
+
+  // Settings.
+  bool UseDoorSys = false;
+  bool ReadExitInfo = true;
+  bool FixedDorinfoName = true;
+  bool MultiNode = false;
+  bool CheckRaxit = false;
+  bool CheckNodeMessages = false;
+  bool ShowSysopInfo = true;
+  bool DebugLogOn = false;
+  bool KeepFossil = true;
+  Text<20> ProgramTitle;
+  void (*UserExitHook)() = nullptr;
+  int32_t WindowDelay = 100;
+  bool ShareLoaded = false;
+
+  // Terminal, key and status-line state.
+  bool StatusLineOn = false;
+  uint8_t StatusPage = 1;
+  Text<78> StatusTexts[2][11];  // [0] line 24, [1] line 25; pages 1..10
+  Color CurrentColor;
+  bool SnoopOn = true;
+  bool StopKeysOn = false;
+  KeySet StopKeys = KeySet().set(0);
+  bool OutputStopped = false;
+  uint8_t StackedKey = 0;
+  bool DropStopKey = false;
+  bool SysopKeysOn = false;
+  bool UserKeysOn = false;
+  bool ExtendedKey = false;
+  bool LocalKeyHit = false;
+  bool ControlCharsOn = false;
+  uint16_t VideoSegment = 0xB800;
+  bool RetraceWait = false;
+};
+
+extern DoorState Door;
+
+// A hook that does nothing: the default UserExitHook.
+void NoExitHook();

@@ -1,0 +1,34 @@
+// Text helpers shared by every layer: proper case, trims, pads, centring,
+// repeated characters, numbers, first words, upper case and flag pictures.
+// Every result is cut to 255 characters.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+std::string ProperCase(const std::string& s);
+std::string TrimLeft(const std::string& s);
+std::string TrimRight(const std::string& s);
+std::string PadLeft(const std::string& s, int16_t width);
+std::string PadRight(const std::string& s, int16_t width);
+std::string CenterText(const std::string& s, int16_t width);
+std::string CharString(int16_t count, char c);
+std::string IntToText(int32_t value);
+std::string LeftText(const std::string& s, int16_t count);
+std::string FirstWords(int16_t count, const std::string& s);
+std::string AddBackslash(const std::string& s);
+char LowerChar(char c);
+char UpperChar(char c);
+std::string UpperText(const std::string& s);
+std::string FlagsToString(uint8_t flags);
+
+// The separator a directory text takes: "/" when it uses "/" and no "\",
+// otherwise "\".
+char DirSeparatorFor(const std::string& dir);
+// True when c is "\" or "/".
+bool IsDirSeparator(char c);
+
+// Converts a text as the Pascal Val did for a signed integer: leading blanks,
+// a sign and a "$" hexadecimal prefix are accepted; the whole rest must be
+// digits. Returns false when it does not convert.
+bool ParseInteger(const std::string& s, int32_t* value);

@@ -1,0 +1,30 @@
+// Text output and colour: every character for the caller goes through the
+// port one at a time and is echoed on the local channel; colours are ANSI
+// sequences sent only to ANSI callers; output polls for stop keys.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The PC colour number to ANSI colour digit map.
+extern const uint8_t AnsiColorMap[8];
+
+// The colour sequence SetColor sends (exposed for tests and ShowFile).
+std::string ColorSequence(uint8_t background, uint8_t foreground, uint8_t blink);
+
+void SetColor(uint8_t background, uint8_t foreground, uint8_t blink);
+void WriteText(const std::string& text, const std::string& mode, uint8_t background,
+               uint8_t foreground, uint8_t blink);
+void Print(uint8_t background, uint8_t foreground, uint8_t blink, const std::string& text);
+void PrintLn(uint8_t background, uint8_t foreground, uint8_t blink, const std::string& text);
+void LocalWrite(const std::string& text, bool add_line_end, uint8_t background,
+                uint8_t foreground, uint8_t blink);
+void LocalPrint(uint8_t background, uint8_t foreground, uint8_t blink, const std::string& text);
+void LocalPrintLn(uint8_t background, uint8_t foreground, uint8_t blink, const std::string& text);
+void NewLine();
+void ClearScreen();
+void BackErase(uint8_t c);
+void LocalScrollCheck();
+
+// One byte to the local channel (the process's standard output).
+void LocalChannelWrite(uint8_t c);

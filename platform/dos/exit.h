@@ -1,0 +1,53 @@
+// The program's exit mechanism: halting with an exit code and fatal run-time
+// errors unwind to main as exceptions, and RunProgram runs the installed exit
+// procedure exactly once on every way out.
+#pragma once
+
+#include <cstdint>
+
+namespace dos {
+
+// Thrown by Halt; carries the process exit code.
+struct HaltRequest {
+  int code;
+};
+
+// Thrown by RunError; a fatal run-time error with its number and location.
+// The location is (source file number, line) of the place that raised it.
+struct RunTimeFault {
+  int number;
+  uint16_t segment;
+  uint16_t offset;
+};
+
+[[noreturn]] void Halt(int code);
+[[noreturn]] void RunError(int number, uint16_t segment, uint16_t offset);
+
+// A stable small number for a source file name, used as the error "segment".
+uint16_t SourceFileNumber(const char* file);
+
+#define DOS_RUN_ERROR(n) \
+  ::dos::RunError((n), ::dos::SourceFileNumber(__FILE__), static_cast<uint16_t>(__LINE__))
+
+// Program end state, as the exit procedure finds it.
+int ExitCode();
+void SetExitCode(int code);
+uint16_t ErrorSegment();
+uint16_t ErrorOffset();
+void ClearErrorLocation();
+bool ErrorLocationSet();
+
+using ExitProc = void (*)();
+// Installs the exit procedure; a previously installed one is not kept.
+void SetExitProc(ExitProc proc);
+
+// Runs body; whatever way it ends (return = exit code 0, Halt, run-time error,
+// any other exception as run-time error 204), the exit procedure runs once.
+// A Halt or run-time error raised inside the exit procedure ends the program
+// at that point with its code. Returns the process exit code.
+int RunProgram(void (*body)());
+
+// Test support: forget the installed exit procedure and end state.
+void ResetExitStateForTests();
+
+}  // namespace dos

@@ -1,0 +1,22 @@
+// DOS path texts become host paths only here, when a file is opened, tested or
+// listed: "\" and "/" both separate, "X:" maps to the directory named by
+// VX_DRIVE_X (unmapped: path not found), and each component that does not
+// exist as written is matched case-blind (exact match first, then the first
+// case-blind match in name order).
+#pragma once
+
+#include <string>
+
+namespace dos {
+
+// Resolves a DOS-style or native path text to a host path. Components that
+// exist nowhere are kept as written (so a file can be created under its own
+// name). Returns false when the text cannot be mapped at all (an unmapped
+// drive letter); *error then holds the run-time error number (3).
+bool ResolvePath(const std::string& dos_path, std::string* host_path, int* error);
+
+// Splits a path text into directory (with its trailing separator), base name
+// and extension (with its dot), as DOS FSplit does.
+void SplitPath(const std::string& path, std::string* dir, std::string* name, std::string* ext);
+
+}  // namespace dos

@@ -1,0 +1,16 @@
+// SIGHUP, SIGPIPE and SIGTERM only set a flag and wake the current wait
+// through a self-pipe; the door's clock check acts on the flag.
+#pragma once
+
+namespace dos {
+
+void InstallSignalHandlers();
+// 0 when none, else the number of the first terminating signal received
+// (SIGHUP or SIGTERM). SIGPIPE is recorded separately and never ends the
+// door by itself: the write that failed reports the hang-up.
+int PendingTermination();
+void ClearPendingTerminationForTests();
+// Read end of the wake-up pipe (-1 before InstallSignalHandlers).
+int SignalWakeFd();
+
+}  // namespace dos

@@ -1,0 +1,49 @@
+// A scripted FOSSIL driver for tests: it records every call and answers from
+// a script (bytes that arrive from the caller, carrier, room, which init
+// functions answer with the signature).
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/fossil/int14.h"
+
+namespace fossil {
+
+class FakeDriver : public Driver {
+ public:
+  struct CallRecord {
+    Registers in;
+    Registers out;
+  };
+
+  void Call(Registers& regs) override;
+  bool InputBuffered() const override { return !incoming.empty(); }
+  // Advances the door's clock by the timeout (a fake clock jumps) and answers `room`.
+  bool WaitForRoom(int timeout_ms) override;
+
+  // Script.
+  bool answers_1c = true;      // function 0x1C answers with the signature
+  bool answers_04 = true;      // function 0x04 answers with the signature
+  bool carrier = true;
+  bool room = true;
+  bool transmit_timeout = false;  // 0x01 answers with AH bit 7 set
+  int carrier_drops_after = -1;   // carrier goes once this many bytes were sent
+  std::deque<uint8_t> incoming;   // bytes the caller types, in order
+  bool record_calls = true;
+
+  // What happened.
+  std::vector<CallRecord> calls;
+  std::string sent;  // every byte transmitted with function 0x01
+
+  void Type(const std::string& bytes) { incoming.insert(incoming.end(), bytes.begin(), bytes.end()); }
+  // Functions called, in order (AH of each call).
+  std::vector<uint8_t> Functions() const;
+};
+
+// Loads a fresh FakeDriver and returns it (owned by the loader).
+FakeDriver& LoadFakeDriver();
+
+}  // namespace fossil

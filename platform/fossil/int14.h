@@ -1,0 +1,54 @@
+// The interrupt-14h call: the kit builds the registers and reads the answer
+// bits; Int14 hands the call to the driver that is loaded (none, stdio,
+// socket, telnet, serial, or a scripted fake in tests).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace fossil {
+
+struct Registers {
+  uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
+  uint8_t ah() const { return ax >> 8; }
+  uint8_t al() const { return ax & 0xFF; }
+  void set_ah(uint8_t v) { ax = static_cast<uint16_t>((ax & 0x00FF) | (v << 8)); }
+  void set_al(uint8_t v) { ax = static_cast<uint16_t>((ax & 0xFF00) | v); }
+};
+
+// Status bits of function 0x03.
+constexpr uint16_t kStatusCharWaiting = 0x0100;  // AH bit 0
+constexpr uint16_t kStatusRoom = 0x2000;         // AH bit 5
+constexpr uint16_t kStatusCarrier = 0x0080;      // AL bit 7
+constexpr uint16_t kSignature = 0x1954;
+
+class Driver {
+ public:
+  virtual ~Driver() = default;
+  // Serves one call: AH is the function, DX the port.
+  virtual void Call(Registers& regs) = 0;
+  // Writes out buffered output (before blocking waits and at exit).
+  virtual void Flush() {}
+  // Descriptor the door's waits poll for caller input (-1: none).
+  virtual int InputFd() const { return -1; }
+  // True when received bytes are already buffered in user space.
+  virtual bool InputBuffered() const { return false; }
+  // Blocks (in poll) until the driver has room for another character or
+  // timeout_ms passes; answers whether there is room. Never spins.
+  virtual bool WaitForRoom(int timeout_ms) { return true; }
+};
+
+void Int14(Registers& regs);
+
+// Loads a driver (replacing and flushing the previous one). nullptr unloads.
+void LoadDriver(std::unique_ptr<Driver> driver);
+Driver* LoadedDriver();
+
+// Loads the driver VX_FOSSIL names: unset = none, "stdio", "socket:N",
+// "telnet:N", "serial". An unknown value loads none.
+void LoadDriverFromEnvironment();
+
+// Flushes the loaded driver's output (no-op without one).
+void FlushDriver();
+
+}  // namespace fossil
