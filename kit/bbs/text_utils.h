@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "kit/bbs/text.h"
+
 std::string ProperCase(const std::string& s);
 std::string TrimLeft(const std::string& s);
 std::string TrimRight(const std::string& s);

@@ -6,11 +6,14 @@ namespace dos {
 
 void InstallSignalHandlers();
 // 0 when none, else the number of the first terminating signal received
-// (SIGHUP or SIGTERM). SIGPIPE is recorded separately and never ends the
-// door by itself: the write that failed reports the hang-up.
+// (SIGHUP or SIGTERM). It answers 0 while the exit procedure runs, so the
+// closing work is never cut short by the signal that started it. SIGPIPE is
+// ignored: the write that failed reports the hang-up.
 int PendingTermination();
 void ClearPendingTerminationForTests();
 // Read end of the wake-up pipe (-1 before InstallSignalHandlers).
 int SignalWakeFd();
+// Set by RunProgram around the exit procedure.
+void SetExiting(bool exiting);
 
 }  // namespace dos

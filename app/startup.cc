@@ -1,0 +1,77 @@
+// The help door's start-up sequence, its main loop and its ending.
+#include "app/startup.h"
+
+#include "app/app_state.h"
+#include "app/catalogue.h"
+#include "app/config.h"
+#include "app/exit_report.h"
+#include "app/menu.h"
+#include "app/viewer.h"
+#include "kit/bbs/door_state.h"
+#include "kit/bbs/drop_files.h"
+#include "kit/bbs/file_utils.h"
+#include "kit/bbs/text_utils.h"
+#include "kit/terminal/fossil.h"
+#include "kit/terminal/output.h"
+#include "kit/terminal/startup.h"
+#include "platform/dos/exit.h"
+
+namespace {
+
+// The caller's speed: the number before the first blank of the speed text;
+// 0 when there is no blank or no number there. Kept unsigned, so 38400 stays
+// positive.
+uint16_t SpeedFromBaudText(const std::string& baud) {
+  size_t blank = baud.find(' ');
+  if (blank == std::string::npos) return 0;
+  int32_t value = 0;
+  if (!ParseInteger(baud.substr(0, blank), &value)) return 0;
+  return static_cast<uint16_t>(value);
+}
+
+}  // namespace
+
+void StartUp() {
+  Door.UserExitHook = ExitReport;
+  Door.ProgramTitle = "Tavlin v1.3";
+  Door.ShowSysopInfo = false;
+
+  if (!ReadConfiguration()) dos::Halt(8);
+  std::string dorinfo_dir = NormalizeDir(Config.DorinfoPath);
+  GetDorinfo("1", dorinfo_dir);
+  ConnectSpeed = SpeedFromBaudText(Door.BaudText);
+  Door.StatusLineOn = true;
+
+  if (OpenPort()) {
+    LocalPrintLn(0, 15, 0, "\xFE Fossil Initialized!");
+  } else {
+    LocalPrintLn(0, 15, 1, "\xFE Fossil not Found Error");
+    dos::Halt(0);
+  }
+
+  ParseParameters();
+  ClearScreen();
+  PrintLn(0, 14, 0, Door.ProgramTitle);
+  PrintLn(0, 15, 0, "Online help for the callers of this board");
+  PrintLn(0, 15, 0, "Pick a topic from the menu, read it, and come back for more");
+  PrintLn(0, 15, 0, "Press [E] at the menu to return to the BBS");
+  NewLine();
+  ClearScreen();
+  if (!StartTopic.empty()) ShowTopic(StartTopic);
+  LoadCatalogue(CatalogueName);
+}
+
+void TavlinMain() {
+  KitStartup();
+  StartUp();
+  if (!LeaveFlag) {
+    FirstShown = 1;
+    while (!LeaveFlag) TopicMenu();
+  }
+  ClearScreen();
+  Print(0, 2, 0, "Returning to ");
+  PrintLn(0, 7, 0, Door.BbsName);
+  NewLine();
+  Door.SysopKeysOn = false;
+  dos::Halt(0);
+}

@@ -1,0 +1,44 @@
+// File and directory helpers: existence and size through find-first, and the
+// directory check used for the drop-file and semaphore directories.
+#include "kit/bbs/file_utils.h"
+
+#include "kit/bbs/text_utils.h"
+#include "kit/terminal/output.h"
+#include "platform/dos/env.h"
+#include "platform/dos/exit.h"
+#include "platform/dos/files.h"
+#include "platform/dos/find.h"
+
+bool FileExists(const std::string& name) {
+  dos::FindEntry entry;
+  return dos::FindFirst(name.substr(0, 79), dos::kAttrAny, &entry);
+}
+
+uint32_t FileSizeOf(const std::string& name) {
+  dos::FindEntry entry;
+  if (!dos::FindFirst(name, dos::kAttrArchive, &entry)) return 0;
+  return entry.size;
+}
+
+void DeleteIfExists(const std::string& name) {
+  if (FileExists(name)) dos::DeleteFile(name);
+}
+
+std::string NormalizeDir(const std::string& directory) {
+  std::string s = Cut255(directory);
+  char sep = DirSeparatorFor(s);
+  // One trailing separator is removed, unless it is the whole root ("/").
+  if (!s.empty() && IsDirSeparator(s.back()) && !(s.size() == 1 && s[0] == '/')) s.pop_back();
+  std::string remembered;
+  if (!dos::GetCurrentDir(&remembered)) dos::Halt(6);
+  if (!dos::ChangeDir(s)) DirChangeError(s);
+  dos::ChangeDir(remembered);
+  if (!s.empty() && s.back() == '/') return s;  // the host root keeps its one "/"
+  return Cut255(s + sep);
+}
+
+void DirChangeError(const std::string& directory) {
+  PrintLn(0, 15, 0, "A Directory Change error has occured trying to locate");
+  PrintLn(0, 10, 0, directory);
+  dos::Halt(6);
+}

@@ -1,0 +1,100 @@
+// The system clock (local time, monotonic time, poll) and the fake clock
+// tests use, which jumps to deadlines instead of sleeping.
+#include "platform/dos/clock.h"
+
+#include <poll.h>
+#include <sys/time.h>
+#include <time.h>
+
+#include <cerrno>
+
+namespace dos {
+namespace {
+
+class SystemClock : public Clock {
+ public:
+  TimeOfDay Time() override {
+    struct timeval tv;
+    gettimeofday(&tv, nullptr);
+    struct tm tm;
+    localtime_r(&tv.tv_sec, &tm);
+    return {tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(tv.tv_usec / 10000)};
+  }
+  Date Today() override {
+    time_t now = time(nullptr);
+    struct tm tm;
+    localtime_r(&now, &tm);
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
+  }
+  int64_t MonotonicMs() override {
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+  }
+  int Poll(pollfd* fds, int count, int timeout_ms) override {
+    return poll(fds, static_cast<nfds_t>(count), timeout_ms);
+  }
+};
+
+SystemClock g_system_clock;
+Clock* g_clock = &g_system_clock;
+
+constexpr int64_t kMsPerDay = 24LL * 60 * 60 * 1000;
+
+int DaysInMonth(int year, int month) {
+  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : days[month - 1];
+}
+
+}  // namespace
+
+Clock& CurrentClock() { return *g_clock; }
+void SetClock(Clock* clock) { g_clock = clock ? clock : &g_system_clock; }
+
+FakeClock::FakeClock(Date date, TimeOfDay time) { Set(date, time); }
+
+void FakeClock::Set(Date date, TimeOfDay time) {
+  date_ = date;
+  ms_of_day_ = ((time.hour * 60LL + time.minute) * 60 + time.second) * 1000 + time.hundredths * 10;
+}
+
+TimeOfDay FakeClock::Time() {
+  int64_t ms = ms_of_day_;
+  TimeOfDay t;
+  t.hour = static_cast<int>(ms / 3600000);
+  t.minute = static_cast<int>(ms / 60000 % 60);
+  t.second = static_cast<int>(ms / 1000 % 60);
+  t.hundredths = static_cast<int>(ms / 10 % 100);
+  return t;
+}
+
+Date FakeClock::Today() { return date_; }
+int64_t FakeClock::MonotonicMs() { return mono_; }
+
+void FakeClock::Advance(int64_t ms) {
+  if (ms <= 0) return;
+  mono_ += ms;
+  ms_of_day_ += ms;
+  while (ms_of_day_ >= kMsPerDay) {
+    ms_of_day_ -= kMsPerDay;
+    if (++date_.day > DaysInMonth(date_.year, date_.month)) {
+      date_.day = 1;
+      if (++date_.month > 12) {
+        date_.month = 1;
+        ++date_.year;
+      }
+    }
+  }
+}
+
+int FakeClock::Poll(pollfd* fds, int count, int timeout_ms) {
+  int ready = count > 0 ? poll(fds, static_cast<nfds_t>(count), 0) : 0;
+  if (ready == 0 && timeout_ms > 0) {
+    ++polls_with_timeout_;
+    Advance(timeout_ms);
+  }
+  return ready;
+}
+
+}  // namespace dos

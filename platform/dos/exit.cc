@@ -1,0 +1,103 @@
+// The exit mechanism: Halt and run-time errors unwind as exceptions to
+// RunProgram, which runs the exit procedure exactly once.
+#include "platform/dos/exit.h"
+
+#include <cstring>
+#include <exception>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "platform/dos/signals.h"
+
+namespace dos {
+namespace {
+
+int g_exit_code = 0;
+uint16_t g_error_segment = 0;
+uint16_t g_error_offset = 0;
+ExitProc g_exit_proc = nullptr;
+
+}  // namespace
+
+void Halt(int code) { throw HaltRequest{code}; }
+
+void RunError(int number, uint16_t segment, uint16_t offset) {
+  // A location of 0:0 would read as an ordinary exit; keep it non-zero.
+  if (segment == 0 && offset == 0) offset = 1;
+  throw RunTimeFault{number, segment, offset};
+}
+
+uint16_t SourceFileNumber(const char* file) {
+  // Numbers are handed out in order of first use, from 1; the base name only,
+  // so the number does not depend on where the tree was built.
+  static std::map<std::string, uint16_t> numbers;
+  const char* base = std::strrchr(file, '/');
+  std::string name = base ? base + 1 : file;
+  auto it = numbers.find(name);
+  if (it != numbers.end()) return it->second;
+  uint16_t n = static_cast<uint16_t>(numbers.size() + 1);
+  numbers.emplace(name, n);
+  return n;
+}
+
+int ExitCode() { return g_exit_code; }
+void SetExitCode(int code) { g_exit_code = code; }
+uint16_t ErrorSegment() { return g_error_segment; }
+uint16_t ErrorOffset() { return g_error_offset; }
+void ClearErrorLocation() { g_error_segment = g_error_offset = 0; }
+bool ErrorLocationSet() { return g_error_segment != 0 || g_error_offset != 0; }
+
+void SetExitProc(ExitProc proc) { g_exit_proc = proc; }
+
+namespace {
+
+// Records how the body ended: the exit code and, for a run-time error, its location.
+void RecordEnd(int code, uint16_t segment, uint16_t offset) {
+  g_exit_code = code;
+  g_error_segment = segment;
+  g_error_offset = offset;
+}
+
+}  // namespace
+
+int RunProgram(void (*body)()) {
+  try {
+    body();
+    RecordEnd(0, 0, 0);
+  } catch (const HaltRequest& h) {
+    RecordEnd(h.code, 0, 0);
+  } catch (const RunTimeFault& f) {
+    RecordEnd(f.number, f.segment, f.offset);
+  } catch (const std::bad_alloc&) {
+    RecordEnd(203, SourceFileNumber(__FILE__), static_cast<uint16_t>(__LINE__));
+  } catch (...) {
+    RecordEnd(204, SourceFileNumber(__FILE__), static_cast<uint16_t>(__LINE__));
+  }
+
+  // The exit procedure runs once; whatever it raises ends the program there.
+  ExitProc proc = g_exit_proc;
+  g_exit_proc = nullptr;
+  SetExiting(true);
+  if (proc) {
+    try {
+      proc();
+    } catch (const HaltRequest& h) {
+      g_exit_code = h.code;
+    } catch (const RunTimeFault& f) {
+      g_exit_code = f.number;
+    } catch (...) {
+      g_exit_code = 204;
+    }
+  }
+  SetExiting(false);
+  return g_exit_code & 0xFF;
+}
+
+void ResetExitStateForTests() {
+  g_exit_code = 0;
+  g_error_segment = g_error_offset = 0;
+  g_exit_proc = nullptr;
+}
+
+}  // namespace dos

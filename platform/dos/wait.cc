@@ -1,0 +1,78 @@
+// The door's blocking waits: one poll() over the registered input sources
+// and the signal pipe, after the flush hooks have run.
+#include "platform/dos/wait.h"
+
+#include <poll.h>
+
+#include <cerrno>
+#include <map>
+#include <vector>
+
+#include "platform/dos/clock.h"
+#include "platform/dos/signals.h"
+
+namespace dos {
+namespace {
+
+std::map<int, WaitSource>& Sources() {
+  static std::map<int, WaitSource> sources;
+  return sources;
+}
+std::map<int, std::function<void()>>& Hooks() {
+  static std::map<int, std::function<void()>> hooks;
+  return hooks;
+}
+int g_next_id = 1;
+
+}  // namespace
+
+int AddWaitSource(WaitSource source) {
+  int id = g_next_id++;
+  Sources()[id] = std::move(source);
+  return id;
+}
+
+void RemoveWaitSource(int id) { Sources().erase(id); }
+
+int AddBeforeBlockHook(std::function<void()> hook) {
+  int id = g_next_id++;
+  Hooks()[id] = std::move(hook);
+  return id;
+}
+
+void RemoveBeforeBlockHook(int id) { Hooks().erase(id); }
+
+void RunBeforeBlockHooks() {
+  // Copy: a hook may unregister itself.
+  std::vector<std::function<void()>> hooks;
+  for (auto& h : Hooks()) hooks.push_back(h.second);
+  for (auto& h : hooks) h();
+}
+
+bool WaitForInput(int timeout_ms) {
+  std::vector<pollfd> fds;
+  for (auto& s : Sources()) {
+    if (s.second.buffered && s.second.buffered()) return true;
+    if (s.second.fd >= 0) fds.push_back({s.second.fd, POLLIN, 0});
+  }
+  if (PendingTermination()) return true;
+  if (timeout_ms > 0) RunBeforeBlockHooks();
+  int r = CurrentClock().Poll(fds.data(), static_cast<int>(fds.size()), timeout_ms);
+  if (r < 0 && errno == EINTR) return true;  // a signal: let the caller look again
+  return r > 0;
+}
+
+void Delay(int ms) {
+  if (ms <= 0) return;
+  RunBeforeBlockHooks();
+  Clock& clock = CurrentClock();
+  int64_t deadline = clock.MonotonicMs() + ms;
+  for (;;) {
+    int64_t left = deadline - clock.MonotonicMs();
+    if (left <= 0) return;
+    if (PendingTermination()) return;  // the next clock check ends the door
+    clock.Poll(nullptr, 0, static_cast<int>(left));
+  }
+}
+
+}  // namespace dos

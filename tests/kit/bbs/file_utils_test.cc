@@ -1,0 +1,79 @@
+// File helpers and the directory check, on a real temporary directory.
+#include "kit/bbs/file_utils.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include "kit/bbs/door_state.h"
+#include "platform/dos/exit.h"
+#include "platform/pc/local_display.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+class FileUtilsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Door = DoorState();
+    pc::StartLocalDisplayWith(pc::LocalTarget::kNone);
+    mkdir(dir.File("BBS").c_str(), 0755);
+    dir.Write("BBS/DORINFO1.DEF", "x");
+    dir.Write("BBS/RAXIT1.BBS", "");
+    setenv("VX_DRIVE_C", dir.path().c_str(), 1);
+  }
+  void TearDown() override { unsetenv("VX_DRIVE_C"); }
+  TempDir dir;
+};
+
+TEST_F(FileUtilsTest, NormalizeDirGivesOneTrailingSeparatorInTheTextsOwnStyle) {
+  EXPECT_EQ(NormalizeDir("C:\\BBS"), "C:\\BBS\\");
+  EXPECT_EQ(NormalizeDir("C:\\BBS\\"), "C:\\BBS\\");
+  EXPECT_EQ(NormalizeDir("C:\\bbs\\"), "C:\\bbs\\");  // found case-blind, text kept
+  EXPECT_EQ(NormalizeDir("C:\\"), "C:\\");
+  EXPECT_EQ(NormalizeDir(""), "\\");
+  EXPECT_EQ(NormalizeDir(dir.path() + "/BBS"), dir.path() + "/BBS/");
+  EXPECT_EQ(NormalizeDir(dir.path() + "/BBS/"), dir.path() + "/BBS/");
+  EXPECT_EQ(NormalizeDir("/"), "/");
+}
+
+TEST_F(FileUtilsTest, NormalizeDirLeavesTheCurrentDirectoryAsItWas) {
+  char before[4096], after[4096];
+  ASSERT_TRUE(getcwd(before, sizeof before));
+  NormalizeDir(dir.path() + "/BBS");
+  ASSERT_TRUE(getcwd(after, sizeof after));
+  EXPECT_STREQ(before, after);
+}
+
+TEST_F(FileUtilsTest, NormalizeDirOfAMissingDirectoryEndsWithCode6) {
+  struct Case {
+    std::string dir;
+  } cases[] = {{"C:\\NOWHERE"}, {dir.path() + "/nowhere/"}, {"Q:\\BBS"}};
+  for (const Case& c : cases) {
+    try {
+      NormalizeDir(c.dir);
+      ADD_FAILURE() << "no exit for " << c.dir;
+    } catch (const dos::HaltRequest& h) {
+      EXPECT_EQ(h.code, 6) << c.dir;
+    }
+  }
+}
+
+TEST_F(FileUtilsTest, ExistenceAndSizeThroughDosNames) {
+  EXPECT_TRUE(FileExists("C:\\BBS\\dorinfo1.def"));
+  EXPECT_TRUE(FileExists(dir.path() + "/bbs/Dorinfo1.Def"));
+  EXPECT_TRUE(FileExists("C:\\BBS\\RAXIT1.*"));
+  EXPECT_TRUE(FileExists("C:\\BBS"));  // a directory counts as existing
+  EXPECT_FALSE(FileExists("C:\\BBS\\RAXIT2.*"));
+  EXPECT_EQ(FileSizeOf("C:\\BBS\\DORINFO1.DEF"), 1u);
+  EXPECT_EQ(FileSizeOf("C:\\BBS\\MISSING"), 0u);
+  EXPECT_EQ(FileSizeOf("C:\\BBS"), 0u);  // directories are not sized
+}
+
+TEST_F(FileUtilsTest, DeleteIfExistsDeletesOnlyWhatIsThere) {
+  DeleteIfExists("C:\\BBS\\dorinfo1.def");
+  EXPECT_FALSE(dir.Exists("BBS/DORINFO1.DEF"));
+  DeleteIfExists("C:\\BBS\\dorinfo1.def");  // nothing there: nothing happens
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+// Text helpers: tables of inputs and exact results.
+#include "kit/bbs/text_utils.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ProperCase, CapitalsOnlyAtWordStartsAfterBlankOrHyphen) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"JOHN SMITH-JONES", "John Smith-Jones"},
+      {"o'brien", "O'brien"},
+      {"3rd street", "3rd Street"},
+      {"mary-ann o'neil", "Mary-Ann O'neil"},
+      {"", ""},
+      {"  a", "  A"},
+      {"\xE9T\xC9", "\xE9t\xC9"},  // bytes outside A-Z/a-z are never changed
+  };
+  for (const Case& c : cases) EXPECT_EQ(ProperCase(c.in), c.out) << c.in;
+}
+
+TEST(Trims, RemoveBlanksOnlyAtTheirEnd) {
+  EXPECT_EQ(TrimLeft("  a b  "), "a b  ");
+  EXPECT_EQ(TrimRight("  a b  "), "  a b");
+  EXPECT_EQ(TrimLeft("    "), "");
+  EXPECT_EQ(TrimRight("    "), "");
+  EXPECT_EQ(TrimRight("a\t"), "a\t");  // blank means character 32 only
+}
+
+TEST(Pads, JustifyOrCut) {
+  EXPECT_EQ(PadLeft("abc", 5), "  abc");
+  EXPECT_EQ(PadLeft("abcdef", 4), "abcd");
+  EXPECT_EQ(PadRight("abc", 5), "abc  ");
+  EXPECT_EQ(PadRight("abcdef", 4), "abcd");
+  EXPECT_EQ(PadLeft("abc", -3), "");
+  EXPECT_EQ(PadRight(std::string(300, 'x'), 300).size(), 255u);
+}
+
+TEST(CenterText, OddLeftoverGoesRight) {
+  EXPECT_EQ(CenterText("abc", 8), "  abc   ");
+  EXPECT_EQ(CenterText("abcdef", 4), "abcd");
+  EXPECT_EQ(CenterText("", 3), "   ");
+  EXPECT_EQ(CenterText("Tavlin!", 79).size(), 79u);
+  EXPECT_EQ(CenterText("Tavlin!", 79).substr(0, 36), std::string(36, ' '));
+}
+
+TEST(CharStringAndLeftText, CountsAndLimits) {
+  EXPECT_EQ(CharString(300, '-'), std::string(255, '-'));
+  EXPECT_EQ(CharString(-1, '-'), "");
+  EXPECT_EQ(CharString(0, '-'), "");
+  EXPECT_EQ(LeftText("12:34:56", 5), "12:34");
+  EXPECT_EQ(LeftText("ab", 5), "ab");
+  EXPECT_EQ(LeftText("ab", 0), "");
+}
+
+TEST(IntToText, SignedDecimal) {
+  EXPECT_EQ(IntToText(-12), "-12");
+  EXPECT_EQ(IntToText(0), "0");
+  EXPECT_EQ(IntToText(2147483647), "2147483647");
+}
+
+TEST(FirstWords, RunsOfBlanksCountAsEmptyWords) {
+  struct Case {
+    int count;
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {2, "one two three", "one two"},
+      {5, "one two", "one two"},
+      {0, "one two", ""},
+      {2, "a  b", "a "},
+      {1, " a", ""},
+      {2, " a", " a"},
+      {1, "300 BAUD,N,8,1", "300"},
+      {1, "", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FirstWords(c.count, c.in), c.out) << c.in;
+}
+
+TEST(AddBackslash, AppendsOnlyWhenMissing) {
+  EXPECT_EQ(AddBackslash("C:\\"), "C:\\");
+  EXPECT_EQ(AddBackslash("C:"), "C:\\");
+  EXPECT_EQ(AddBackslash(""), "\\");
+}
+
+TEST(UpperAndLower, OnlyAsciiLetters) {
+  EXPECT_EQ(UpperText("abc xyz 123 \xE4"), "ABC XYZ 123 \xE4");
+  EXPECT_EQ(LowerChar('Q'), 'q');
+  EXPECT_EQ(LowerChar('['), '[');
+}
+
+TEST(FlagsToString, BitZeroFirst) {
+  EXPECT_EQ(FlagsToString(0x05), "X-X-----");
+  EXPECT_EQ(FlagsToString(0), "--------");
+  EXPECT_EQ(FlagsToString(255), "XXXXXXXX");
+  EXPECT_EQ(FlagsToString(0x80), "-------X");
+}
+
+TEST(DirSeparatorFor, FollowsTheText) {
+  EXPECT_EQ(DirSeparatorFor("/srv/bbs"), '/');
+  EXPECT_EQ(DirSeparatorFor("C:\\BBS"), '\\');
+  EXPECT_EQ(DirSeparatorFor("C:\\BBS/x"), '\\');
+  EXPECT_EQ(DirSeparatorFor(""), '\\');
+}
+
+TEST(ParseInteger, PascalValForms) {
+  struct Case {
+    const char* in;
+    bool ok;
+    int32_t value;
+  } cases[] = {
+      {"42", true, 42},     {"  42", true, 42},     {"-7", true, -7},     {"+7", true, 7},
+      {"$1F", true, 31},    {"$ff", true, 255},     {"-$10", true, -16},  {"", false, 0},
+      {"  ", false, 0},     {"12a", false, 0},      {"42 ", false, 0},    {"$", false, 0},
+      {"-", false, 0},      {"99999999999", false, 0}, {"$FFFFFFFF", true, -1},
+      {"70000", true, 70000},
+  };
+  for (const Case& c : cases) {
+    int32_t v = 0;
+    EXPECT_EQ(ParseInteger(c.in, &v), c.ok) << c.in;
+    if (c.ok) EXPECT_EQ(v, c.value) << c.in;
+  }
+}
+
+TEST(Text, KeepsFirstNCharactersSilently) {
+  Text<35> name = std::string(40, 'n');
+  EXPECT_EQ(name.size(), 35u);
+  name = "short";
+  EXPECT_EQ(name.str(), "short");
+  Text<2> node = "123";
+  EXPECT_EQ(node.str(), "12");
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+// The exit path: every way out of the body runs the exit procedure once.
+#include "platform/dos/exit.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/dos/signals.h"
+
+namespace {
+
+int g_proc_runs = 0;
+std::function<void()> g_body;
+std::function<void()> g_proc;
+
+void Body() { g_body(); }
+void Proc() {
+  ++g_proc_runs;
+  if (g_proc) g_proc();
+}
+
+struct Run {
+  int code;
+  int proc_runs;
+  bool location;
+};
+
+Run RunWith(std::function<void()> body, std::function<void()> proc = nullptr) {
+  dos::ResetExitStateForTests();
+  g_proc_runs = 0;
+  g_body = std::move(body);
+  g_proc = std::move(proc);
+  dos::SetExitProc(Proc);
+  bool location = false;
+  int code = dos::RunProgram(Body);
+  location = dos::ErrorLocationSet();
+  return {code, g_proc_runs, location};
+}
+
+TEST(RunProgram, EveryEndingRunsTheExitProcedureOnce) {
+  Run r = RunWith([] {});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.proc_runs, 1);
+  EXPECT_FALSE(r.location);
+
+  r = RunWith([] { dos::Halt(3); });
+  EXPECT_EQ(r.code, 3);
+  EXPECT_EQ(r.proc_runs, 1);
+  EXPECT_FALSE(r.location);
+
+  r = RunWith([] { DOS_RUN_ERROR(106); });
+  EXPECT_EQ(r.code, 106);
+  EXPECT_EQ(r.proc_runs, 1);
+  EXPECT_TRUE(r.location);
+
+  r = RunWith([] { throw 42; });
+  EXPECT_EQ(r.code, 204);
+  EXPECT_EQ(r.proc_runs, 1);
+}
+
+TEST(RunProgram, AnExitFromInsideTheExitProcedureEndsThere) {
+  Run r = RunWith([] { dos::Halt(7); }, [] { dos::Halt(0); });
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.proc_runs, 1);
+
+  r = RunWith([] { dos::Halt(1); }, [] { DOS_RUN_ERROR(101); });
+  EXPECT_EQ(r.code, 101);
+  EXPECT_EQ(r.proc_runs, 1);
+}
+
+TEST(RunProgram, TheErrorLocationNamesTheSourceAndLine) {
+  dos::ResetExitStateForTests();
+  g_body = [] { DOS_RUN_ERROR(2); };
+  g_proc = [] {
+    EXPECT_EQ(dos::ExitCode(), 2);
+    EXPECT_NE(dos::ErrorSegment(), 0);
+    EXPECT_GT(dos::ErrorOffset(), 0);
+  };
+  dos::SetExitProc(Proc);
+  dos::RunProgram(Body);
+  EXPECT_EQ(dos::SourceFileNumber("a/exit_test.cc"), dos::SourceFileNumber("b/exit_test.cc"));
+}
+
+TEST(RunProgram, PendingSignalsAreQuietDuringTheExitProcedure) {
+  Run r = RunWith([] {}, [] { EXPECT_EQ(dos::PendingTermination(), 0); });
+  EXPECT_EQ(r.proc_runs, 1);
+}
+
+}  // namespace
