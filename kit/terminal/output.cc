@@ -72,12 +72,17 @@ bool PollStopKey() {
   return false;
 }
 
+std::string* g_local_record = nullptr;
+
 }  // namespace
+
+void RecordLocalChannelForTests(std::string* sink) { g_local_record = sink; }
 
 void LocalChannelWrite(uint8_t c) {
   // A SIGHUP or SIGTERM from the BBS ends the door even in the middle of a
   // long local display; during the exit procedure the flag reads as 0.
   if (dos::PendingTermination()) dos::Halt(1);
+  if (g_local_record) g_local_record->push_back(static_cast<char>(c));
   pc::ConsoleWrite(c);
 }
 

@@ -28,3 +28,6 @@ void LocalScrollCheck();
 
 // One byte to the local channel (the process's standard output).
 void LocalChannelWrite(uint8_t c);
+// Test support: every byte LocalChannelWrite passes on is also appended to
+// *sink (nullptr stops recording).
+void RecordLocalChannelForTests(std::string* sink);

@@ -92,9 +92,11 @@ TEST_F(KitStartupTest, DebugLogOnlyWhenSwitchedOn) {
   EXPECT_FALSE(dir.Exists("VX_Debug.Log"));
 
   setenv("VX_DEBUG", "on", 1);
+  pc::ResetConsoleForTests();
+  pc::Video().Clear();
   KitStartup();
   EXPECT_TRUE(Door.DebugLogOn);
-  EXPECT_EQ(pc::Video().LineText(4).substr(0, 36), "Debugging Log enabled - VX_DEBUG.LOG");
+  EXPECT_EQ(pc::Video().LineText(1).substr(0, 36), "Debugging Log enabled - VX_DEBUG.LOG");
   DebugLog("first");
   clock.Set({1992, 2, 6}, {14, 5, 9, 0});
   DebugLog("second");
