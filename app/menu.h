@@ -10,6 +10,17 @@ struct Choice {
   int entry = 0;
 };
 
+// The menu's position between pages and choices (one menu at a time).
+struct MenuState {
+  int PageCapacity = 0;  // S: entries per page plus one
+  int PageDrawn = 0;     // entries on the page last drawn, plus one
+  int CursorEntry = 1;   // entry under the highlight bar
+  int CursorRow = 1;     // list row of the bar, 1 = the first entry row
+  bool Highlight = false;  // the bar is to be drawn before the next key
+  bool NewList = true;     // the cursor starts again at entry 1, row 1
+};
+extern MenuState Menu;
+
 void TopicMenu();
 void DrawMenuPage();
 void MenuPrompt();

@@ -9,3 +9,21 @@ void DisplayFile(const std::string& name);
 void ShowPlainTopic(const std::string& name);
 std::string ResolveTopicFile(const std::string& name);
 bool FileOpens(const std::string& path);
+
+// The pager's state during one DisplayFile call.
+struct ViewerState {
+  int32_t TotalLines = 0;  // lines in the file
+  int32_t TopLine = 0;     // file lines above the page
+  int16_t PageLines = 21;  // file lines per page: ScreenLength - 3
+  bool NeedSeek = true;    // the next page starts again at TopLine
+  bool LeaveViewer = false;
+  bool TimeShown = false;  // the minutes field has been written
+  int16_t TimeLastShown = 0;
+};
+extern ViewerState Viewer;
+
+void DrawViewerHeader();
+void ShowTimeLeft();
+void DrawFooterBars();
+void ViewerPrompt();
+void ScrollBy(int16_t delta);

@@ -24,6 +24,8 @@ namespace {
 
 constexpr uint8_t kBel = 7;
 constexpr int kSlotMs = 5000;
+// How long a wait pauses after a wake-up that brought nothing it takes.
+constexpr int kIdleWakePauseMs = 10;
 
 // Scan codes of the sysop keys.
 constexpr uint8_t kScanF1 = 0x3B;
@@ -50,6 +52,12 @@ uint8_t ReadLocalKey() {
 }
 
 bool StackedKeyReady() { return Door.StackedKey != 0 && Door.StopKeysOn; }
+
+// Something a key wait acts on is there.
+bool InputForTheWait() {
+  return pc::KeyPressed() || CallerKeyWaiting() || StackedKeyReady() ||
+         dos::PendingTermination() != 0;
+}
 
 uint8_t TakeStackedKey() {
   const uint8_t key = Door.StackedKey;
@@ -89,7 +97,11 @@ void WaitForNextEvent() {
   // reading; minute changes fall on slot boundaries too.
   const int into_slot_ms = ((Door.ClockNow[2] % 5) * 100 + Door.ClockNow[3]) * 10;
   const int timeout = std::clamp(kSlotMs - into_slot_ms, 1, kSlotMs);
-  dos::WaitForInput(timeout);
+  if (!dos::WaitForInput(timeout)) return;
+  // Woken for input this wait does not take (caller bytes in local mode, a
+  // key sequence still being decoded): a source that stays ready would turn
+  // the wait into a spin, so pause briefly before the next pass looks again.
+  if (!InputForTheWait()) dos::Delay(std::min(timeout, kIdleWakePauseMs));
 }
 
 void CheckTime() {

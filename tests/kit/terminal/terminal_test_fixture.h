@@ -25,12 +25,14 @@
 namespace terminal_test {
 
 // A fake clock on whose timeline things can happen: once the clock has run
-// `at_ms` milliseconds (monotonic, from 0) the action runs, at the end of the
-// wait that got there. Waits jump to their deadline, as on FakeClock.
+// `delay_ms` milliseconds from now the action runs, at the end of the wait
+// that got there. Waits jump to their deadline, as on FakeClock.
 class ScriptedClock : public dos::FakeClock {
  public:
   ScriptedClock(dos::Date date, dos::TimeOfDay time) : FakeClock(date, time) {}
-  void At(int64_t at_ms, std::function<void()> action) { events_.push_back({at_ms, action}); }
+  void After(int64_t delay_ms, std::function<void()> action) {
+    events_.push_back({MonotonicMs() + delay_ms, action});
+  }
   int Poll(pollfd* fds, int count, int timeout_ms) override {
     int r = FakeClock::Poll(fds, count, timeout_ms);
     for (auto& e : events_) {

@@ -19,13 +19,13 @@ void Proc() {
   if (g_proc) g_proc();
 }
 
-struct Run {
+struct RunResult {
   int code;
   int proc_runs;
   bool location;
 };
 
-Run RunWith(std::function<void()> body, std::function<void()> proc = nullptr) {
+RunResult RunWith(std::function<void()> body, std::function<void()> proc = nullptr) {
   dos::ResetExitStateForTests();
   g_proc_runs = 0;
   g_body = std::move(body);
@@ -38,7 +38,7 @@ Run RunWith(std::function<void()> body, std::function<void()> proc = nullptr) {
 }
 
 TEST(RunProgram, EveryEndingRunsTheExitProcedureOnce) {
-  Run r = RunWith([] {});
+  RunResult r = RunWith([] {});
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.proc_runs, 1);
   EXPECT_FALSE(r.location);
@@ -59,7 +59,7 @@ TEST(RunProgram, EveryEndingRunsTheExitProcedureOnce) {
 }
 
 TEST(RunProgram, AnExitFromInsideTheExitProcedureEndsThere) {
-  Run r = RunWith([] { dos::Halt(7); }, [] { dos::Halt(0); });
+  RunResult r = RunWith([] { dos::Halt(7); }, [] { dos::Halt(0); });
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.proc_runs, 1);
 
@@ -82,7 +82,7 @@ TEST(RunProgram, TheErrorLocationNamesTheSourceAndLine) {
 }
 
 TEST(RunProgram, PendingSignalsAreQuietDuringTheExitProcedure) {
-  Run r = RunWith([] {}, [] { EXPECT_EQ(dos::PendingTermination(), 0); });
+  RunResult r = RunWith([] {}, [] { EXPECT_EQ(dos::PendingTermination(), 0); });
   EXPECT_EQ(r.proc_runs, 1);
 }
 

@@ -1,0 +1,191 @@
+// Runs the built door as a BBS would, for the benchmarks: a temporary BBS
+// directory with drop files, configuration, catalogue and topics; the caller
+// on a socketpair; a scripted call of (wait for text, send keys) steps.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+inline double NowMs() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
+
+inline void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A BBS directory with everything a typical call needs: 18 topics (so the
+// menu pages), DORINFO1.DEF for a remote ANSI caller at 38400, a 1493-byte
+// EXITINFO.BBS.
+inline std::string MakeBbs(bool ansi = true) {
+  char tmpl[] = "/tmp/tavlin-bench-XXXXXX";
+  std::string dir = mkdtemp(tmpl);
+  mkdir((dir + "/bbs").c_str(), 0755);
+  mkdir((dir + "/help").c_str(), 0755);
+  WriteFile(dir + "/TAVLIN.CFG", dir + "/bbs/\r\n" + dir + "/help/\r\n" + dir +
+                                     "/help/\r\nHelp Topics\r\n\r\n9600\r\n3\r\n14\r\n7\r\n9\r\n15\r\n");
+  std::string dat;
+  for (int i = 1; i <= 18; ++i) {
+    char line[128];
+    std::snprintf(line, sizeof line, "TOPIC%-7d  Topic number %d\r\n", i, i);
+    dat += line;
+    std::string text;
+    for (int l = 1; l <= 60; ++l) text += "Line " + std::to_string(l) + " of topic " + std::to_string(i) + "\r\n";
+    WriteFile(dir + "/help/TOPIC" + std::to_string(i) + ".ASC", text);
+    WriteFile(dir + "/help/TOPIC" + std::to_string(i) + ".ANS", "\x1b[1;33m" + text);
+  }
+  WriteFile(dir + "/help/TAVLIN.DAT", dat);
+  WriteFile(dir + "/bbs/DORINFO1.DEF",
+            std::string("BENCH BBS\r\nSam\r\nSysop\r\nCOM1\r\n38400 BAUD,N,8,1\r\n0\r\nJOHN\r\nSMITH\r\n"
+                        "Springfield\r\n") +
+                (ansi ? "1" : "0") + "\r\n100\r\n45\r\n");
+  std::string exitinfo(1493, '\0');
+  WriteFile(dir + "/bbs/EXITINFO.BBS", exitinfo);
+  return dir;
+}
+
+inline void RemoveDir(const std::string& dir) {
+  std::string cmd = "rm -rf '" + dir + "'";
+  if (system(cmd.c_str()) != 0) perror("rm");
+}
+
+struct Step {
+  std::string wait_for;  // text to wait for in what the caller received
+  std::string send;      // then send these bytes
+};
+
+struct DoorProcess {
+  pid_t pid = -1;
+  int caller = -1;
+  std::string received;
+  size_t seen = 0;  // what earlier steps already matched
+  double started_ms = 0, first_byte_ms = -1;
+};
+
+inline DoorProcess StartDoor(const std::string& dir, const std::string& binary) {
+  int sv[2];
+  socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv);
+  DoorProcess p;
+  p.started_ms = NowMs();
+  p.pid = fork();
+  if (p.pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    dup2(sv[1], 3);
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    setenv("VX_FOSSIL", "socket:3", 1);
+    setenv("VX_LOCAL", "none", 1);
+    execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(sv[1]);
+  p.caller = sv[0];
+  return p;
+}
+
+// Reads what the door sends until text appears (true) or the door closes or
+// the deadline passes (false).
+inline bool WaitFor(DoorProcess& p, const std::string& text, double timeout_ms = 10000) {
+  double deadline = NowMs() + timeout_ms;
+  for (;;) {
+    size_t at = text.empty() ? std::string::npos : p.received.find(text, p.seen);
+    if (at != std::string::npos) {
+      p.seen = at + text.size();
+      return true;
+    }
+    double left = deadline - NowMs();
+    if (left <= 0) return false;
+    pollfd pfd{p.caller, POLLIN, 0};
+    if (poll(&pfd, 1, static_cast<int>(left) + 1) <= 0) continue;
+    char buf[65536];
+    ssize_t n = read(p.caller, buf, sizeof buf);
+    if (n <= 0) return text.empty();
+    if (p.first_byte_ms < 0) p.first_byte_ms = NowMs();
+    p.received.append(buf, n);
+  }
+}
+
+inline void Send(DoorProcess& p, const std::string& bytes) {
+  ssize_t r = write(p.caller, bytes.data(), bytes.size());
+  (void)r;
+}
+
+struct Finished {
+  int status = -1;
+  double cpu_ms = 0;
+  long max_rss_kb = 0;
+};
+
+inline Finished WaitDoor(DoorProcess& p) {
+  WaitFor(p, "", 10000);  // drain until the door closes its end
+  Finished f;
+  int status = 0;
+  rusage ru{};
+  wait4(p.pid, &status, 0, &ru);
+  close(p.caller);
+  f.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  f.cpu_ms = ru.ru_utime.tv_sec * 1000.0 + ru.ru_utime.tv_usec / 1000.0 + ru.ru_stime.tv_sec * 1000.0 +
+             ru.ru_stime.tv_usec / 1000.0;
+  f.max_rss_kb = ru.ru_maxrss;
+  return f;
+}
+
+// The typical call of an ANSI caller: the menu, the highlight moved down
+// once, Enter, the viewer, T back to the topics, E and Y to leave.
+inline std::vector<Step> TypicalCall() {
+  return {
+      {"[M] for more choices", "2"},
+      {"Topic number 2 ", "\r"},
+      {"[T] for Topics", "T"},
+      {"[M] for more choices", "E"},
+      {"Are you sure", "Y"},
+      {"Returning to ", ""},
+  };
+}
+
+inline bool RunSteps(DoorProcess& p, const std::vector<Step>& steps) {
+  for (const Step& s : steps) {
+    if (!WaitFor(p, s.wait_for)) return false;
+    if (!s.send.empty()) Send(p, s.send);
+  }
+  return true;
+}
+
+inline double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+inline void Figure(const std::string& what, const std::string& value, const std::string& reference,
+                   const std::string& ratio) {
+  std::printf("FIGURE\t%s\t%s\t%s\t%s\n", what.c_str(), value.c_str(), reference.c_str(), ratio.c_str());
+}
+
+inline std::string Fmt(double v, const char* unit) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.3g %s", v, unit);
+  return buf;
+}
+
+}  // namespace bench

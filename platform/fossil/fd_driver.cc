@@ -1,0 +1,303 @@
+// The buffered, non-blocking FOSSIL driver over host descriptors. Status
+// calls answer from what was already read and look at the line at most once
+// between two waits or flushed blocks, so a page of output costs a handful of
+// system calls instead of several per character.
+#include "platform/fossil/fd_driver.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/dos/clock.h"
+#include "platform/dos/signals.h"
+
+namespace fossil {
+namespace {
+
+long g_write_calls = 0;
+
+constexpr uint16_t kStatusOutputEmpty = 0x4000;  // AH bit 6
+constexpr uint16_t kTransmitTimeout = 0x8000;     // AH bit 7
+
+bool IsPtyMaster(const struct stat& st) {
+  return S_ISCHR(st.st_mode) && major(st.st_rdev) == 5 && minor(st.st_rdev) == 2;
+}
+
+}  // namespace
+
+long LineWriteCalls() { return g_write_calls; }
+
+// ---- LineEnd ----
+
+LineEnd::LineEnd(int fd, bool for_writing) : fd_(fd) {
+  struct stat st;
+  if (fd < 0 || fstat(fd, &st) != 0) {
+    fd_ = -1;
+    return;
+  }
+  if (S_ISSOCK(st.st_mode)) {
+    socket_ = true;
+    return;
+  }
+  if (S_ISREG(st.st_mode)) return;  // a file never blocks
+  // A description of our own: O_NONBLOCK then cannot leak to the BBS, which
+  // shares the inherited one. (Reopening the pty multiplexer would make a
+  // new pty, so it keeps the shared description.)
+  if (!IsPtyMaster(st)) {
+    char path[40];
+    snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+    int mine = open(path, (for_writing ? O_WRONLY : O_RDONLY) | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (mine >= 0) {
+      fd_ = mine;
+      close_ = true;
+      return;
+    }
+  }
+  int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0 && !(flags & O_NONBLOCK) && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0) {
+    restore_flags_ = flags;
+  }
+}
+
+LineEnd LineEnd::Direct(int fd, bool owned) {
+  LineEnd end;
+  end.fd_ = fd;
+  end.close_ = owned;
+  return end;
+}
+
+LineEnd::~LineEnd() { Release(); }
+
+LineEnd::LineEnd(LineEnd&& other) noexcept { *this = std::move(other); }
+
+LineEnd& LineEnd::operator=(LineEnd&& other) noexcept {
+  if (this != &other) {
+    Release();
+    fd_ = other.fd_;
+    socket_ = other.socket_;
+    close_ = other.close_;
+    restore_flags_ = other.restore_flags_;
+    other.fd_ = -1;
+    other.close_ = false;
+    other.restore_flags_ = -1;
+  }
+  return *this;
+}
+
+void LineEnd::Release() {
+  if (fd_ >= 0 && restore_flags_ >= 0) fcntl(fd_, F_SETFL, restore_flags_);
+  if (fd_ >= 0 && close_) close(fd_);
+  fd_ = -1;
+  close_ = false;
+  restore_flags_ = -1;
+}
+
+long LineEnd::Read(uint8_t* buf, size_t size) {
+  for (;;) {
+    ssize_t n = socket_ ? recv(fd_, buf, size, MSG_DONTWAIT) : read(fd_, buf, size);
+    if (n < 0 && errno == EINTR) continue;
+    return n;
+  }
+}
+
+long LineEnd::Write(const uint8_t* buf, size_t size) {
+  for (;;) {
+    ++g_write_calls;
+    ssize_t n = socket_ ? send(fd_, buf, size, MSG_DONTWAIT | MSG_NOSIGNAL) : write(fd_, buf, size);
+    if (n < 0 && errno == EINTR) continue;
+    return n;
+  }
+}
+
+// ---- FdDriver ----
+
+void FdDriver::Attach(LineEnd in, LineEnd out) {
+  in_ = std::move(in);
+  out_end_ = std::move(out);
+  hung_up_ = in_.fd() < 0 || out_end_.fd() < 0;
+  carrier_ = true;
+  poll_armed_ = true;
+}
+
+int FdDriver::InputFd() const { return hung_up_ ? -1 : in_.fd(); }
+
+bool FdDriver::InputBuffered() const {
+  // A wait is looking: the next status call may look at the line again.
+  poll_armed_ = true;
+  return in_pos_ < in_buffer_.size();
+}
+
+void FdDriver::Received(const uint8_t* data, size_t size) {
+  in_buffer_.append(reinterpret_cast<const char*>(data), size);
+}
+
+void FdDriver::PollInput() {
+  if (!poll_armed_ || hung_up_) return;
+  poll_armed_ = false;
+  carrier_ = CarrierLine();
+  if (in_buffer_.size() - in_pos_ >= kBlockSize) return;  // enough read ahead
+  pollfd p{in_.fd(), POLLIN, 0};
+  if (dos::CurrentClock().Poll(&p, 1, 0) <= 0) return;
+  if (p.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) ReadInput(p.revents);
+}
+
+void FdDriver::ReadInput(short revents) {
+  if (in_pos_ == in_buffer_.size() || in_pos_ >= kBlockSize) {
+    in_buffer_.erase(0, in_pos_);
+    in_pos_ = 0;
+  }
+  uint8_t buf[kBlockSize];
+  long n = in_.Read(buf, sizeof buf);
+  if (n > 0) {
+    Received(buf, static_cast<size_t>(n));
+  } else if (n == 0) {
+    MarkHungUp();  // end of file: the caller is gone
+  } else if (errno != EAGAIN && errno != EWOULDBLOCK) {
+    MarkHungUp();  // EIO from a pty whose master closed, ECONNRESET, ...
+  } else if (revents & (POLLHUP | POLLERR | POLLNVAL)) {
+    MarkHungUp();
+  }
+}
+
+bool FdDriver::HasRoom() { return hung_up_ || (out_.size() < kBlockSize && LineHasRoom()); }
+
+uint16_t FdDriver::StatusBits() {
+  uint16_t ax = 0;
+  if (in_pos_ < in_buffer_.size()) ax |= kStatusCharWaiting;
+  if (HasRoom()) ax |= kStatusRoom;
+  if (out_.empty()) ax |= kStatusOutputEmpty;
+  if (!hung_up_ && carrier_) ax |= kStatusCarrier;
+  return ax;
+}
+
+void FdDriver::WriteSome() {
+  size_t done = 0;
+  while (done < out_.size() && !hung_up_) {
+    long n = out_end_.Write(reinterpret_cast<const uint8_t*>(out_.data()) + done,
+                            out_.size() - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      break;
+    } else {
+      MarkHungUp();  // EPIPE, ECONNRESET, EIO: nobody is there any more
+    }
+  }
+  if (hung_up_) {
+    out_.clear();
+  } else {
+    out_.erase(0, done);
+  }
+  if (out_.empty()) stalled_ = false;
+}
+
+bool FdDriver::DrainTo(size_t target, bool line_room, int timeout_ms) {
+  dos::Clock& clock = dos::CurrentClock();
+  const int64_t deadline = clock.MonotonicMs() + timeout_ms;
+  for (;;) {
+    WriteSome();
+    if (hung_up_) return true;
+    if (out_.size() < target && (!line_room || LineHasRoom())) return true;
+    const int64_t left = deadline - clock.MonotonicMs();
+    if (left <= 0) return false;
+    pollfd p{out_end_.fd(), POLLOUT, 0};
+    int r = clock.Poll(&p, 1, static_cast<int>(left));
+    if (r < 0) {
+      if (errno != EINTR) {
+        MarkHungUp();
+        return true;
+      }
+      if (dos::PendingTermination()) return false;  // the door is being ended
+      continue;
+    }
+    if (r > 0 && (p.revents & POLLNVAL)) {
+      MarkHungUp();
+      return true;
+    }
+    // The line says it takes more and nothing of ours is waiting: trust it,
+    // rather than asking again and again.
+    if (r > 0 && (p.revents & POLLOUT) && out_.empty()) return true;
+  }
+}
+
+void FdDriver::Flush() {
+  poll_armed_ = true;
+  if (out_.empty()) return;
+  if (stalled_) {
+    WriteSome();  // the caller already had the full bound once
+    return;
+  }
+  if (!DrainTo(1, false, write_bound_ms_)) stalled_ = true;
+}
+
+bool FdDriver::WaitForRoom(int timeout_ms) {
+  poll_armed_ = true;
+  if (HasRoom()) return true;
+  DrainTo(kBlockSize, true, timeout_ms);
+  return HasRoom();
+}
+
+void FdDriver::Call(Registers& regs) {
+  switch (regs.ah()) {
+    case 0x1C:
+    case 0x04:
+      // DX = 0x00FF names no port: it only asks whether a driver is there.
+      poll_armed_ = true;
+      if (regs.dx == 0x00FF || OpenLine(regs.dx)) regs.ax = kSignature;
+      break;
+    case 0x1D:
+    case 0x05:
+      Flush();
+      break;
+    case 0x03:
+      PollInput();
+      regs.ax = StatusBits();
+      break;
+    case 0x02:
+      if (in_pos_ >= in_buffer_.size()) PollInput();
+      if (in_pos_ < in_buffer_.size()) {
+        regs.ax = static_cast<uint8_t>(in_buffer_[in_pos_++]);
+      } else {
+        regs.ax = 0;
+      }
+      break;
+    case 0x01: {
+      if (!hung_up_ && out_.size() >= kBlockSize) {
+        // No room: the kit did not wait for it (OUTBUFF) or could not get
+        // it. Wait for the caller, at most the bound, once.
+        if (stalled_) {
+          WriteSome();
+        } else if (!DrainTo(kBlockSize, false, write_bound_ms_)) {
+          stalled_ = true;
+        }
+        if (!hung_up_ && out_.size() >= kBlockSize) {
+          stalled_ = true;
+          regs.ax = static_cast<uint16_t>(StatusBits() | kTransmitTimeout);
+          break;
+        }
+      }
+      if (!hung_up_) {
+        Encode(regs.al());
+        if (out_.size() >= kBlockSize) {
+          WriteSome();
+          poll_armed_ = true;  // a block went out: the line may be looked at again
+        }
+      }
+      regs.ax = StatusBits();
+      break;
+    }
+    case 0x0F:
+      SetFlowControl(regs.al());
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace fossil

@@ -1,0 +1,120 @@
+// The FOSSIL driver over host descriptors, shared by the stdio, socket,
+// telnet and serial drivers: output is buffered in blocks and written with
+// non-blocking writes, input is read ahead into a buffer, and every wait
+// blocks in poll through the door's clock with a bound.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/fossil/int14.h"
+
+namespace fossil {
+
+// How one descriptor of the line is read or written without blocking. A
+// socket uses per-call flags; anything else gets an open file description
+// of its own with O_NONBLOCK, so the BBS's descriptor keeps its flags.
+class LineEnd {
+ public:
+  LineEnd() = default;
+  LineEnd(int fd, bool for_writing);  // prepares fd (not owned)
+  // An fd already in non-blocking mode (opened by the driver), used as it is;
+  // closed with the LineEnd when owned.
+  static LineEnd Direct(int fd, bool owned);
+  ~LineEnd();
+  LineEnd(LineEnd&& other) noexcept;
+  LineEnd& operator=(LineEnd&& other) noexcept;
+  LineEnd(const LineEnd&) = delete;
+  LineEnd& operator=(const LineEnd&) = delete;
+
+  int fd() const { return fd_; }
+  // Like read(2)/write(2), never blocking (-1 with EAGAIN when nothing moves).
+  long Read(uint8_t* buf, size_t size);
+  long Write(const uint8_t* buf, size_t size);
+
+ private:
+  void Release();
+  int fd_ = -1;
+  bool socket_ = false;
+  bool close_ = false;
+  int restore_flags_ = -1;  // O_NONBLOCK was set on a shared description
+};
+
+class FdDriver : public Driver {
+ public:
+  static constexpr size_t kBlockSize = 4096;
+  static constexpr int kDefaultWriteBoundMs = 60000;
+
+  void Call(Registers& regs) override;
+  void Flush() override;
+  int InputFd() const override;
+  bool InputBuffered() const override;
+  bool WaitForRoom(int timeout_ms) override;
+
+  // How long a transmit or flush waits for a caller who is not reading.
+  void SetWriteBoundMs(int ms) { write_bound_ms_ = ms; }
+  bool HungUp() const { return hung_up_; }
+
+ protected:
+  FdDriver() = default;
+  // Sets the descriptors of the line (may be called again, e.g. when a port
+  // is opened).
+  void Attach(LineEnd in, LineEnd out);
+  // Hands data bytes to the kit's input (a telnet driver decodes first).
+  virtual void Received(const uint8_t* data, size_t size);
+  // Puts one byte of the door's output on the line (a telnet driver escapes).
+  virtual void Encode(uint8_t c) { out_.push_back(static_cast<char>(c)); }
+  // Init (0x1C/0x04) for a real port number; false: no such port.
+  virtual bool OpenLine(uint16_t port) { return true; }
+  // The modem's carrier, where the line has one (looked at with each poll).
+  virtual bool CarrierLine() { return true; }
+  // Room beyond the driver's own buffer (a serial output queue).
+  virtual bool LineHasRoom() { return true; }
+  virtual void SetFlowControl(uint8_t mode) {}
+
+  void AppendInput(const std::string& bytes) { in_buffer_ += bytes; }
+  void QueueRaw(const std::string& bytes) { out_ += bytes; }
+  std::string& OutBuffer() { return out_; }
+  void MarkHungUp() { hung_up_ = true; }
+  int in_fd() const { return in_.fd(); }
+  int out_fd() const { return out_end_.fd(); }
+
+ private:
+  uint16_t StatusBits();
+  // Looks at the line once (zero timeout) when a wait or flush came since
+  // the last look: reads what arrived and notices a hang-up.
+  void PollInput();
+  void ReadInput(short revents);
+  bool HasRoom();
+  // Writes what the line takes now, without waiting.
+  void WriteSome();
+  // Waits, at most timeout_ms, until the buffer holds fewer than `target`
+  // bytes (and, with line_room, until the line has room too). True when
+  // reached or the line hung up (output is then dropped).
+  bool DrainTo(size_t target, bool line_room, int timeout_ms);
+
+  LineEnd in_;
+  LineEnd out_end_;
+  std::string in_buffer_;
+  size_t in_pos_ = 0;
+  std::string out_;
+  bool hung_up_ = false;
+  bool carrier_ = true;
+  bool stalled_ = false;             // a flush already ran out its bound
+  mutable bool poll_armed_ = true;   // the status call may look at the line once
+  int write_bound_ms_ = kDefaultWriteBoundMs;
+};
+
+// Write calls made on caller lines so far (a test seam for the buffering).
+long LineWriteCalls();
+
+// The drivers VX_FOSSIL can name. Each returns nullptr when its line cannot
+// be set up.
+std::unique_ptr<FdDriver> MakeStdioDriver();
+std::unique_ptr<FdDriver> MakeSocketDriver(int fd);
+std::unique_ptr<FdDriver> MakeTelnetDriver(int fd);
+std::unique_ptr<FdDriver> MakeSerialDriver();
+
+}  // namespace fossil

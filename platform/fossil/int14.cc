@@ -1,0 +1,98 @@
+// The interrupt-14h call and the choice of driver. The loaded driver's input
+// descriptor is registered with the door's waits (kept in step when the
+// driver opens a line or loses it), and its output is flushed before every
+// blocking wait.
+#include "platform/fossil/int14.h"
+
+#include <string>
+
+#include "platform/dos/env.h"
+#include "platform/dos/wait.h"
+#include "platform/fossil/fd_driver.h"
+
+namespace fossil {
+namespace {
+
+std::unique_ptr<Driver> g_driver;
+int g_source_id = -1;
+int g_source_fd = -1;
+int g_hook_id = -1;
+
+void Unregister() {
+  if (g_source_id >= 0) dos::RemoveWaitSource(g_source_id);
+  if (g_hook_id >= 0) dos::RemoveBeforeBlockHook(g_hook_id);
+  g_source_id = g_hook_id = -1;
+  g_source_fd = -1;
+}
+
+void RegisterSource() {
+  Driver* d = g_driver.get();
+  if (g_source_id >= 0) dos::RemoveWaitSource(g_source_id);
+  g_source_fd = d->InputFd();
+  g_source_id = dos::AddWaitSource({g_source_fd, [d] { return d->InputBuffered(); }});
+}
+
+// A driver's descriptor changes when it opens its line or hangs up (it then
+// answers -1, so the waits stop waking on a dead line).
+void SyncSource() {
+  if (g_driver && g_driver->InputFd() != g_source_fd) RegisterSource();
+}
+
+// "N" as a descriptor number; -1 when it is not one.
+int ParseFd(const std::string& text) {
+  if (text.empty() || text.size() > 9) return -1;
+  int n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return -1;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
+}  // namespace
+
+void Int14(Registers& regs) {
+  if (!g_driver) return;  // nothing answers: the registers stay as they were
+  g_driver->Call(regs);
+  SyncSource();
+}
+
+void LoadDriver(std::unique_ptr<Driver> driver) {
+  if (g_driver) g_driver->Flush();
+  Unregister();
+  g_driver = std::move(driver);
+  if (!g_driver) return;
+  RegisterSource();
+  g_hook_id = dos::AddBeforeBlockHook([] {
+    if (!g_driver) return;
+    g_driver->Flush();
+    SyncSource();
+  });
+}
+
+Driver* LoadedDriver() { return g_driver.get(); }
+
+void LoadDriverFromEnvironment() {
+  const std::string name = dos::GetEnv("VX_FOSSIL");
+  std::unique_ptr<FdDriver> driver;
+  if (name == "stdio") {
+    driver = MakeStdioDriver();
+  } else if (name == "serial") {
+    driver = MakeSerialDriver();
+  } else if (name.compare(0, 7, "socket:") == 0) {
+    int fd = ParseFd(name.substr(7));
+    if (fd >= 0) driver = MakeSocketDriver(fd);
+  } else if (name.compare(0, 7, "telnet:") == 0) {
+    int fd = ParseFd(name.substr(7));
+    if (fd >= 0) driver = MakeTelnetDriver(fd);
+  }
+  LoadDriver(std::move(driver));
+}
+
+void FlushDriver() {
+  if (!g_driver) return;
+  g_driver->Flush();
+  SyncSource();
+}
+
+}  // namespace fossil

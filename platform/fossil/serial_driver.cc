@@ -1,0 +1,104 @@
+// The serial driver: COM1-COM4 are /dev/ttyS0-3, or the devices VX_COM1 to
+// VX_COM4 name. The line is opened when the door opens its port, kept at the
+// speed the BBS set, in raw mode, and left connected when the door ends (no
+// hang-up on close): the BBS takes the caller back.
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/dos/env.h"
+#include "platform/fossil/fd_driver.h"
+
+namespace fossil {
+namespace {
+
+// Output the serial queue may hold before the driver reports no room, so
+// that a caller's stop key takes effect without a long tail of old output.
+constexpr int kSerialQueueLimit = 2048;
+
+class SerialDriver : public FdDriver {
+ public:
+  ~SerialDriver() override { Restore(); }
+
+ protected:
+  bool OpenLine(uint16_t port) override {
+    if (port > 3) return false;
+    if (fd_ >= 0 && port == port_) return true;
+    std::string path = dos::GetEnv("VX_COM" + std::to_string(port + 1));
+    if (path.empty()) path = "/dev/ttyS" + std::to_string(port);
+    int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct termios saved;
+    if (!isatty(fd) || tcgetattr(fd, &saved) != 0) {
+      close(fd);
+      return false;
+    }
+    struct termios raw = saved;
+    cfmakeraw(&raw);  // keeps the speed the BBS set
+    raw.c_cflag |= CREAD;
+    raw.c_cflag &= ~HUPCL;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(fd, TCSANOW, &raw);
+    Restore();
+    Attach(LineEnd::Direct(fd, true), LineEnd::Direct(fd, false));
+    fd_ = fd;
+    port_ = port;
+    saved_ = saved;
+    return true;
+  }
+
+  bool CarrierLine() override {
+    int bits = 0;
+    if (fd_ < 0) return false;
+    if (ioctl(fd_, TIOCMGET, &bits) != 0) return true;  // no modem lines (a pty)
+    return (bits & TIOCM_CAR) != 0;
+  }
+
+  bool LineHasRoom() override {
+    int queued = 0;
+    if (fd_ < 0 || ioctl(fd_, TIOCOUTQ, &queued) != 0) return true;
+    return queued < kSerialQueueLimit;
+  }
+
+  void SetFlowControl(uint8_t mode) override {
+    struct termios t;
+    if (fd_ < 0 || tcgetattr(fd_, &t) != 0) return;
+    if (mode & 0x02) {
+      t.c_cflag |= CRTSCTS;
+    } else {
+      t.c_cflag &= ~CRTSCTS;
+    }
+    // Bit 0: XON/XOFF on what we send; bit 3: on what we receive.
+    if (mode & 0x01) {
+      t.c_iflag |= IXON;
+    } else {
+      t.c_iflag &= ~IXON;
+    }
+    if (mode & 0x08) {
+      t.c_iflag |= IXOFF;
+    } else {
+      t.c_iflag &= ~IXOFF;
+    }
+    tcsetattr(fd_, TCSANOW, &t);
+  }
+
+ private:
+  // Puts the line's settings back as the BBS had them.
+  void Restore() {
+    if (fd_ >= 0) tcsetattr(fd_, TCSANOW, &saved_);
+  }
+
+  int fd_ = -1;
+  uint16_t port_ = 0;
+  struct termios saved_ {};
+};
+
+}  // namespace
+
+std::unique_ptr<FdDriver> MakeSerialDriver() { return std::make_unique<SerialDriver>(); }
+
+}  // namespace fossil

@@ -1,0 +1,590 @@
+// The BBS tree, the door process and the caller's line for the end-to-end
+// tests.
+#include "e2e/harness.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/ioctl.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+extern char** environ;
+
+namespace e2e {
+namespace {
+
+double NowMs() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
+
+void WriteAll(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // the door has gone: what it did not read is lost, as on a real line
+    done += static_cast<size_t>(n);
+  }
+}
+
+// Control bytes shown readably in failure messages.
+std::string Printable(const std::string& s, size_t max_tail = 4000) {
+  std::string src = s.size() > max_tail ? s.substr(s.size() - max_tail) : s;
+  std::string out = s.size() > max_tail ? "..." : "";
+  for (unsigned char c : src) {
+    if (c == '\n') {
+      out += "\\n\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c < 0x20 || c >= 0x7F) {
+      char buf[8];
+      snprintf(buf, sizeof buf, "\\x%02X", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+bool Removed(const char* entry) {
+  static const char* const kNames[] = {"OUTBUFF", "RASEM", "RA", "QUICK"};
+  if (strncmp(entry, "VX_", 3) == 0) return true;
+  for (const char* name : kNames) {
+    size_t n = strlen(name);
+    if (strncmp(entry, name, n) == 0 && entry[n] == '=') return true;
+  }
+  return false;
+}
+
+void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
+
+}  // namespace
+
+std::string CrLfLines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) out += line + "\r\n";
+  return out;
+}
+
+std::string DorinfoFile::Text() const {
+  return CrLfLines({bbs_name, sysop_first, sysop_last, port, speed, unused, caller_first,
+                    caller_last, city, graphics, security, minutes});
+}
+
+std::string ConfigFile::Text() const {
+  std::vector<std::string> lines = {dorinfo_path, catalogue_prefix, topic_prefix, menu_header,
+                                    ignored};
+  lines.insert(lines.end(), numbers.begin(), numbers.end());
+  return CrLfLines(lines);
+}
+
+std::string ExitInfoBytes(size_t size, int screen_length, unsigned seed) {
+  std::string b(size, '\0');
+  uint32_t x = 0x9E3779B9u * (seed + 1);
+  for (size_t i = 0; i < size; ++i) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    b[i] = static_cast<char>(x & 0xFF);
+  }
+  // Text fields the conversions copy by value must have a length that fits,
+  // or the copy would rightly cut it. Offsets and capacities of the user
+  // record and the login record, which are the same in all three layouts.
+  struct TextField {
+    size_t offset;
+    int capacity;
+  };
+  const TextField kTexts[] = {{241, 35}, {277, 25}, {303, 15}, {319, 12}, {332, 12},
+                              {345, 5},  {351, 8},  {420, 5},  {426, 8}};
+  for (const TextField& t : kTexts) {
+    if (t.offset < size) b[t.offset] = static_cast<char>(1 + (b[t.offset + 1] & 0x7F) % t.capacity);
+  }
+  if (size > 390) {
+    b[389] = static_cast<char>(screen_length & 0xFF);
+    b[390] = static_cast<char>((screen_length >> 8) & 0xFF);
+  }
+  return b;
+}
+
+std::string CatalogueLine(const Topic& topic) {
+  std::string name = topic.name;
+  name.resize(12, ' ');
+  return name + "  " + topic.description;
+}
+
+std::string NumberedLines(const std::string& prefix, int count) {
+  std::string out;
+  for (int i = 1; i <= count; ++i) out += prefix + " line " + std::to_string(i) + "\r\n";
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// BbsFixture
+
+BbsFixture::BbsFixture() {
+  char tmpl[] = "/tmp/tavlin-e2e-XXXXXX";
+  char* p = mkdtemp(tmpl);
+  root_ = p ? p : "/tmp/tavlin-e2e-failed";
+  mkdir(BbsDir().c_str(), 0755);
+  mkdir(HelpDir().c_str(), 0755);
+}
+
+BbsFixture::~BbsFixture() {
+  std::string cmd = "rm -rf '" + root_ + "'";
+  if (system(cmd.c_str()) != 0) perror("rm");
+}
+
+void BbsFixture::Write(const std::string& relative, const std::string& bytes) const {
+  std::ofstream out(Path(relative), std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::string BbsFixture::Read(const std::string& relative) const {
+  std::ifstream in(Path(relative), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool BbsFixture::Exists(const std::string& relative) const {
+  return access(Path(relative).c_str(), F_OK) == 0;
+}
+
+void BbsFixture::Remove(const std::string& relative) const { unlink(Path(relative).c_str()); }
+
+std::vector<std::string> BbsFixture::List(const std::string& relative_dir) const {
+  std::vector<std::string> names;
+  DIR* d = opendir(Path(relative_dir).c_str());
+  if (!d) return names;
+  while (dirent* e = readdir(d)) {
+    std::string n = e->d_name;
+    if (n != "." && n != "..") names.push_back(n);
+  }
+  closedir(d);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+ConfigFile BbsFixture::DefaultConfig() const {
+  ConfigFile c;
+  c.dorinfo_path = BbsDir();
+  c.catalogue_prefix = HelpDir();
+  c.topic_prefix = HelpDir();
+  return c;
+}
+
+void BbsFixture::WriteCatalogue(const std::vector<Topic>& topics, const std::string& file) const {
+  std::vector<std::string> lines;
+  for (const Topic& t : topics) lines.push_back(CatalogueLine(t));
+  Write("help/" + file, CrLfLines(lines));
+}
+
+void BbsFixture::WriteStandardSet(const DorinfoFile& dorinfo, int topics, int lines) const {
+  WriteConfig(DefaultConfig());
+  WriteDorinfo(dorinfo);
+  WriteExitInfo(ExitInfoBytes(kExitInfoRa1));
+  std::vector<Topic> list;
+  for (int i = 1; i <= topics; ++i) {
+    std::string n = std::to_string(i);
+    list.push_back({"TOPIC" + n, "Topic number " + n});
+    WriteTopic("TOPIC" + n, NumberedLines("Topic " + n, lines));
+  }
+  WriteCatalogue(list);
+}
+
+// ---------------------------------------------------------------------------
+// ExitStatus
+
+std::string ExitStatus::Describe() const {
+  if (timed_out) return "did not end before the deadline (killed)";
+  if (exited) return "exit code " + std::to_string(code);
+  if (signal) return std::string("killed by signal ") + strsignal(signal);
+  return "not ended";
+}
+
+bool HasText(const std::string& haystack, const std::string& text) {
+  return haystack.find(text) != std::string::npos;
+}
+
+// ---------------------------------------------------------------------------
+// Caller
+
+void Caller::Receive(const char* data, size_t n) {
+  if (!telnet_) {
+    std::string bytes(data, n);
+    received_ += bytes;
+    screen_.Feed(bytes);
+    return;
+  }
+  // Telnet: IAC IAC is a data 0xFF; option negotiations (IAC WILL/WONT/DO/
+  // DONT x), subnegotiations (IAC SB ... IAC SE) and other commands are
+  // removed. States: 0 data, 1 after IAC, 2 option byte, 3 in SB, 4 IAC in SB.
+  std::string bytes;
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char c = static_cast<unsigned char>(data[i]);
+    switch (telnet_state_) {
+      case 0:
+        if (c == 0xFF) {
+          telnet_state_ = 1;
+        } else {
+          bytes += static_cast<char>(c);
+        }
+        break;
+      case 1:
+        if (c == 0xFF) {
+          bytes += static_cast<char>(c);
+          telnet_state_ = 0;
+        } else if (c >= 251 && c <= 254) {
+          telnet_state_ = 2;
+        } else if (c == 250) {
+          telnet_state_ = 3;
+        } else {
+          telnet_state_ = 0;
+        }
+        break;
+      case 2:
+        telnet_state_ = 0;
+        break;
+      case 3:
+        if (c == 0xFF) telnet_state_ = 4;
+        break;
+      case 4:
+        telnet_state_ = (c == 240) ? 0 : 3;
+        break;
+    }
+  }
+  received_ += bytes;
+  screen_.Feed(bytes);
+}
+
+bool Caller::WaitForText(const std::string& text, int timeout_ms) {
+  return door_->Pump([&] { return screen_.Contains(text); }, timeout_ms);
+}
+
+bool Caller::WaitForBytes(const std::string& text, int timeout_ms) {
+  size_t at = std::string::npos;
+  bool found = door_->Pump(
+      [&] {
+        at = received_.find(text, matched_);
+        return at != std::string::npos;
+      },
+      timeout_ms);
+  if (found) matched_ = at + text.size();
+  return found;
+}
+
+bool Caller::WaitUntil(const std::function<bool(const CallerScreen&)>& done, int timeout_ms) {
+  return door_->Pump([&] { return done(screen_); }, timeout_ms);
+}
+
+void Caller::Send(const std::string& bytes) {
+  if (fd_ < 0) return;
+  std::string out;
+  for (char c : bytes) {
+    out += c;
+    if (telnet_ && static_cast<unsigned char>(c) == 0xFF) out += c;
+  }
+  WriteAll(fd_, out);
+}
+
+void Caller::Hangup() {
+  if (fd_ < 0) return;
+  close(fd_);
+  fd_ = -1;
+}
+
+// ---------------------------------------------------------------------------
+// Door
+
+Door::Door(const BbsFixture& bbs, const DoorOptions& options) {
+  static bool sigpipe_ignored = [] {
+    signal(SIGPIPE, SIG_IGN);
+    return true;
+  }();
+  (void)sigpipe_ignored;
+
+  bool telnet = options.line == DoorOptions::Line::kTelnet;
+  caller_.reset(new Caller(this, options.rows, telnet));
+
+  int out_pipe[2], err_pipe[2], keys_pipe[2];
+  if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0 ||
+      pipe2(keys_pipe, O_CLOEXEC) != 0) {
+    start_error_ = "pipe failed";
+    return;
+  }
+  int line_fds[2] = {-1, -1};  // [0] ours, [1] the door's
+  std::string slave_name;
+  if (options.line == DoorOptions::Line::kSocket || options.line == DoorOptions::Line::kTelnet) {
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, line_fds) != 0) {
+      start_error_ = "socketpair failed";
+      return;
+    }
+  } else if (options.line == DoorOptions::Line::kPty) {
+    line_fds[0] = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (line_fds[0] < 0 || grantpt(line_fds[0]) != 0 || unlockpt(line_fds[0]) != 0) {
+      start_error_ = "pty failed";
+      return;
+    }
+    slave_name = ptsname(line_fds[0]);
+    // The BBS hands the door a raw line of the caller's size.
+    int slave = open(slave_name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    termios t;
+    if (slave >= 0 && tcgetattr(slave, &t) == 0) {
+      cfmakeraw(&t);
+      tcsetattr(slave, TCSANOW, &t);
+    }
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(options.rows);
+    ws.ws_col = 80;
+    if (slave >= 0) ioctl(slave, TIOCSWINSZ, &ws);
+    if (slave >= 0) close(slave);
+  }
+
+  // The environment: ours without the door's own switches, then the line
+  // and local display chosen here, then the test's additions.
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    if (!Removed(*e)) env.push_back(*e);
+  }
+  switch (options.line) {
+    case DoorOptions::Line::kNone:
+      break;
+    case DoorOptions::Line::kSocket:
+      env.push_back("VX_FOSSIL=socket:3");
+      break;
+    case DoorOptions::Line::kTelnet:
+      env.push_back("VX_FOSSIL=telnet:3");
+      break;
+    case DoorOptions::Line::kPty:
+      env.push_back("VX_FOSSIL=stdio");
+      break;
+  }
+  if (!options.local.empty()) env.push_back("VX_LOCAL=" + options.local);
+  for (const auto& kv : options.env) env.push_back(kv.first + "=" + kv.second);
+
+  std::vector<std::string> argv = options.prefix;
+  argv.push_back(TAVLIN_BINARY);
+  argv.insert(argv.end(), options.args.begin(), options.args.end());
+  std::vector<char*> argv_c, env_c;
+  for (std::string& a : argv) argv_c.push_back(&a[0]);
+  argv_c.push_back(nullptr);
+  for (std::string& e : env) env_c.push_back(&e[0]);
+  env_c.push_back(nullptr);
+  std::string root = bbs.root();
+
+  pid_ = fork();
+  if (pid_ < 0) {
+    start_error_ = "fork failed";
+    return;
+  }
+  if (pid_ == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (chdir(root.c_str()) != 0) _exit(126);
+    // Signals as a BBS leaves them: default actions, nothing blocked.
+    signal(SIGPIPE, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (options.line == DoorOptions::Line::kPty) {
+      setsid();
+      int slave = open(slave_name.c_str(), O_RDWR);
+      if (slave < 0) _exit(126);
+      ioctl(slave, TIOCSCTTY, 0);
+      dup2(slave, 0);
+      dup2(slave, 1);
+      if (slave > 2) close(slave);
+    } else {
+      dup2(keys_pipe[0], 0);
+      dup2(out_pipe[1], 1);
+    }
+    dup2(err_pipe[1], 2);
+    if (line_fds[1] >= 0) {
+      if (line_fds[1] == 3) {
+        fcntl(3, F_SETFD, 0);
+      } else {
+        dup2(line_fds[1], 3);
+      }
+    }
+    execvpe(argv_c[0], argv_c.data(), env_c.data());
+    _exit(127);
+  }
+
+  pidfd_ = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
+  close(keys_pipe[0]);
+  close(out_pipe[1]);
+  close(err_pipe[1]);
+  if (line_fds[1] >= 0) close(line_fds[1]);
+  err_fd_ = err_pipe[0];
+  if (options.line == DoorOptions::Line::kPty) {
+    // The caller's line is the door's standard output too.
+    close(out_pipe[0]);
+    close(keys_pipe[1]);
+    caller_->fd_ = line_fds[0];
+    caller_->is_pty_ = true;
+  } else {
+    out_fd_ = out_pipe[0];
+    keys_fd_ = keys_pipe[1];
+    caller_->fd_ = line_fds[0];
+  }
+  SetNonBlocking(err_fd_);
+  if (out_fd_ >= 0) SetNonBlocking(out_fd_);
+  if (caller_->fd_ >= 0) SetNonBlocking(caller_->fd_);
+  if (!options.local_keys.empty()) SendLocalKeys(options.local_keys);
+  if (options.close_local_keys) CloseLocalKeys();
+}
+
+Door::~Door() {
+  if (pid_ > 0 && !reaped_) {
+    kill(pid_, SIGKILL);
+    int st;
+    waitpid(pid_, &st, 0);
+  }
+  for (int fd : {pidfd_, out_fd_, err_fd_, keys_fd_}) {
+    if (fd >= 0) close(fd);
+  }
+  caller_->Hangup();
+}
+
+void Door::SendLocalKeys(const std::string& keys) {
+  if (keys_fd_ >= 0) WriteAll(keys_fd_, keys);
+}
+
+void Door::CloseLocalKeys() {
+  if (keys_fd_ >= 0) close(keys_fd_);
+  keys_fd_ = -1;
+}
+
+void Door::ReadFrom(int& fd, std::string* sink, bool is_caller) {
+  char buf[65536];
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n > 0) {
+      if (is_caller) {
+        caller_->Receive(buf, static_cast<size_t>(n));
+      } else {
+        sink->append(buf, static_cast<size_t>(n));
+        if (sink == &out_) local_screen_.Feed(std::string(buf, static_cast<size_t>(n)));
+      }
+      continue;
+    }
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
+    // EOF, or EIO on a pty whose other side has closed: nothing more comes.
+    if (is_caller) {
+      caller_->Hangup();
+    } else {
+      close(fd);
+      fd = -1;
+    }
+    return;
+  }
+}
+
+void Door::Reap(bool block) {
+  if (reaped_ || pid_ <= 0) return;
+  int st = 0;
+  pid_t r = waitpid(pid_, &st, block ? 0 : WNOHANG);
+  if (r != pid_) return;
+  reaped_ = true;
+  if (WIFEXITED(st)) {
+    status_.exited = true;
+    status_.code = WEXITSTATUS(st);
+  } else if (WIFSIGNALED(st)) {
+    status_.signal = WTERMSIG(st);
+  }
+}
+
+bool Door::Pump(const std::function<bool()>& done, int timeout_ms) {
+  double deadline = NowMs() + timeout_ms;
+  for (;;) {
+    if (done()) return true;
+    // Answers the terminal gives to the door's queries go back on the line.
+    std::string replies = caller_->screen_.TakeReplies();
+    if (!replies.empty()) caller_->Send(replies);
+
+    std::vector<pollfd> fds;
+    if (caller_->fd_ >= 0) fds.push_back({caller_->fd_, POLLIN, 0});
+    if (out_fd_ >= 0) fds.push_back({out_fd_, POLLIN, 0});
+    if (err_fd_ >= 0) fds.push_back({err_fd_, POLLIN, 0});
+    if (pidfd_ >= 0 && !reaped_) fds.push_back({pidfd_, POLLIN, 0});
+    if (reaped_ && out_fd_ < 0 && err_fd_ < 0 && caller_->fd_ < 0) return done();
+    if (fds.empty()) return done();
+
+    double left = deadline - NowMs();
+    if (left <= 0) return done();
+    int n = poll(fds.data(), fds.size(), static_cast<int>(left) + 1);
+    if (n < 0 && errno != EINTR) return done();
+    for (const pollfd& p : fds) {
+      if (!p.revents) continue;
+      if (p.fd == caller_->fd_) {
+        ReadFrom(caller_->fd_, nullptr, true);
+      } else if (p.fd == out_fd_) {
+        ReadFrom(out_fd_, &out_, false);
+      } else if (p.fd == err_fd_) {
+        ReadFrom(err_fd_, &err_, false);
+      } else if (p.fd == pidfd_) {
+        Reap(false);
+      }
+    }
+    if (pidfd_ < 0) Reap(false);
+    // Once the door has gone, a caller's pty side cannot deliver more than
+    // is already buffered; stop waiting on it.
+    if (reaped_ && caller_->is_pty_ && caller_->fd_ >= 0) {
+      ReadFrom(caller_->fd_, nullptr, true);
+      caller_->Hangup();
+    }
+  }
+}
+
+bool Door::WaitForOut(const std::string& text, int timeout_ms) {
+  return Pump([&] { return HasText(out_, text); }, timeout_ms);
+}
+
+ExitStatus Door::WaitExit(int timeout_ms) {
+  if (!start_error_.empty()) {
+    ExitStatus s;
+    s.timed_out = true;
+    return s;
+  }
+  bool ended = Pump(
+      [&] {
+        return reaped_ && out_fd_ < 0 && err_fd_ < 0 && caller_->fd_ < 0;
+      },
+      timeout_ms);
+  if (!ended && !reaped_) {
+    kill(pid_, SIGKILL);
+    Reap(true);
+    status_ = ExitStatus();
+    status_.timed_out = true;
+  }
+  return status_;
+}
+
+std::string Door::Describe() const {
+  std::string s;
+  if (!start_error_.empty()) s += "start error: " + start_error_ + "\n";
+  s += "door: " + (reaped_ ? status_.Describe() : std::string("still running")) + "\n";
+  s += "caller's screen:\n" + caller_->screen().Dump();
+  s += "caller received (tail):\n" + Printable(caller_->received()) + "\n";
+  s += "stdout (tail):\n" + Printable(out_) + "\n";
+  s += "stderr (tail):\n" + Printable(err_) + "\n";
+  return s;
+}
+
+}  // namespace e2e

@@ -1,0 +1,309 @@
+// Key input and the door's clock: the minute tick and its limits (time,
+// inactivity, carrier, termination), the waits' wake-ups at slot boundaries,
+// the sysop keys and key tables, and which side a key is read from.
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "kit/terminal/terminal_test_fixture.h"
+
+namespace terminal_test {
+namespace {
+
+using KeysTest = TerminalTest;
+
+std::string Extended(uint8_t scan) { return std::string(1, '\0') + static_cast<char>(scan); }
+
+int64_t Minutes(double m) { return static_cast<int64_t>(m * 60 * 1000); }
+
+void ExpectTime(dos::TimeOfDay got, dos::TimeOfDay want) {
+  EXPECT_EQ(got.hour, want.hour);
+  EXPECT_EQ(got.minute, want.minute);
+  EXPECT_EQ(got.second, want.second);
+  EXPECT_EQ(got.hundredths, want.hundredths);
+}
+
+TEST_F(KeysTest, FirstCheckAfterStartUpTakesAMinute) {
+  const struct {
+    dos::TimeOfDay start;
+    int dropped;
+  } cases[] = {
+      {Hms(12, 0, 30), 1},
+      {Hms(12, 0, 2), 1},   // slot 0 of the hour, but a minute of the day other than 0
+      {Hms(0, 0, 30), 0},   // minute 0 of the day matches the start value
+      {Hms(23, 59, 59), 1},
+  };
+  for (const auto& c : cases) {
+    Door = DoorState();  // LastTick and LastMinute start at 0
+    Door.TimeLeft = 30;
+    clock.Set({2024, 3, 14}, c.start);
+    CheckTime();
+    EXPECT_EQ(Door.TimeLeft, 30 - c.dropped) << c.start.hour << ":" << c.start.minute;
+    CheckTime();  // the same minute: nothing more
+    EXPECT_EQ(Door.TimeLeft, 30 - c.dropped);
+  }
+}
+
+TEST_F(KeysTest, EveryClockMinuteChangeTakesAMinute) {
+  clock.Set({2024, 3, 14}, Hms(12, 0, 59, 99));
+  SyncClock();
+  CheckTime();
+  EXPECT_EQ(Door.TimeLeft, 60);
+  clock.Advance(10);  // 12:01:00.00
+  CheckTime();
+  EXPECT_EQ(Door.TimeLeft, 59);
+  EXPECT_EQ(Door.LastMinute, 12 * 60 + 1);
+  EXPECT_EQ(Door.LastTick, 12);
+}
+
+TEST_F(KeysTest, WaitEndsAtTheNextFiveSecondBoundary) {
+  const struct {
+    dos::TimeOfDay start, woke;
+  } cases[] = {
+      {Hms(12, 0, 30), Hms(12, 0, 35)},
+      {Hms(12, 0, 32, 50), Hms(12, 0, 35)},
+      {Hms(12, 0, 34, 99), Hms(12, 0, 35)},
+      {Hms(12, 0, 59, 99), Hms(12, 1, 0)},
+      {Hms(23, 59, 58), Hms(0, 0, 0)},
+  };
+  for (const auto& c : cases) {
+    clock.Set({2024, 3, 14}, c.start);
+    SyncClock();
+    CheckTime();
+    WaitForNextEvent();
+    ExpectTime(clock.Time(), c.woke);
+  }
+}
+
+TEST_F(KeysTest, UnansweredWaitRingsAtTheFourthMinuteAndDropsAtTheFifth) {
+  // Started at 12:00:30: minute changes at 12:01, 12:02, 12:03, 12:04 (bell)
+  // and 12:05 (three bells, a second's pause, exit 3).
+  EXPECT_EQ(HaltCode([] { GetKey(); }), 3);
+  EXPECT_EQ(Sent(), "\a\a\a\a");
+  ExpectTime(clock.Time(), Hms(12, 5, 1));
+  EXPECT_EQ(Door.TimeLeft, 55);
+  // Blocked from boundary to boundary: one wait per five-second slot.
+  EXPECT_LE(clock.polls_with_timeout(), 60);
+}
+
+TEST_F(KeysTest, KeyBeforeTheDropEndsTheWaitAndTheNextWaitCountsAfresh) {
+  // The wait starts at 12:00:30; the bell is due at 12:04:00.
+  const struct {
+    double key_after_minutes;
+    const char* bells;
+  } cases[] = {{2.5, ""}, {3.25, ""}, {3.5, "\a"}, {4.25, "\a"}};
+  for (const auto& c : cases) {
+    clock.Set({2024, 3, 14}, Hms(12, 0, 30));
+    SyncClock();
+    ClearOutput();
+    clock.After(Minutes(c.key_after_minutes), [this] { driver->Type("k"); });
+    EXPECT_EQ(GetKey(), 'k') << c.key_after_minutes;
+    EXPECT_EQ(Sent(), c.bells) << c.key_after_minutes;
+  }
+  // The last key came at 12:04:45; a new wait gets the full five minutes.
+  ClearOutput();
+  EXPECT_EQ(HaltCode([] { GetKey(); }), 3);
+  ExpectTime(clock.Time(), Hms(12, 9, 1));
+  EXPECT_EQ(Sent(), "\a\a\a\a");
+}
+
+TEST_F(KeysTest, LocalKeyAlsoRestartsTheCount) {
+  clock.After(Minutes(4.25), [] { pc::QueueKeysForTests("k"); });
+  EXPECT_EQ(ReadRawKey(), 'k');
+  ClearOutput();
+  EXPECT_EQ(HaltCode([] { ReadRawKey(); }), 3);
+  ExpectTime(clock.Time(), Hms(12, 9, 1));
+}
+
+TEST_F(KeysTest, InactivityInLocalModeDropsWithoutBells) {
+  Door.LocalMode = true;
+  EXPECT_EQ(HaltCode([] { ReadRawKey(); }), 3);
+  EXPECT_EQ(Sent(), "");
+  EXPECT_EQ(local, "");
+}
+
+TEST_F(KeysTest, InactivityIsNotCountedOutsideWaits) {
+  for (int m = 0; m < 8; ++m) {
+    clock.Advance(Minutes(1));
+    CheckTime();
+  }
+  EXPECT_EQ(Door.TimeLeft, 52);
+  EXPECT_EQ(Sent(), "");
+}
+
+TEST_F(KeysTest, TimeRunningOutDuringAWaitEndsWithCode2) {
+  Door.TimeLeft = 3;
+  EXPECT_EQ(HaltCode([] { GetKey(); }), 2);
+  ExpectTime(clock.Time(), Hms(12, 3, 0));
+  EXPECT_EQ(Door.TimeLeft, 0);
+}
+
+TEST_F(KeysTest, LostCarrierEndsWithCode1OnlyInRemoteMode) {
+  driver->carrier = false;
+  EXPECT_EQ(HaltCode([] { CheckTime(); }), 1);
+  Door.LocalMode = true;
+  EXPECT_EQ(HaltCode([] { CheckTime(); }), -1);
+}
+
+TEST_F(KeysTest, CarrierDroppingDuringAWaitEndsTheDoor) {
+  clock.After(20000, [this] { driver->carrier = false; });
+  EXPECT_EQ(HaltCode([] { GetKey(); }), 1);
+  ExpectTime(clock.Time(), Hms(12, 0, 50));
+}
+
+TEST_F(KeysTest, TerminationSignalDuringAWaitReadsAsLostCarrier) {
+  dos::InstallSignalHandlers();
+  Door.LocalMode = true;  // even without a caller line
+  clock.After(10000, [] { std::raise(SIGTERM); });
+  EXPECT_EQ(HaltCode([] { GetKey(); }), 1);
+  ExpectTime(clock.Time(), Hms(12, 0, 40));
+  dos::ClearPendingTerminationForTests();
+}
+
+TEST_F(KeysTest, FunctionKeysSelectStatusPagesAndNeverReachTheApplication) {
+  for (int n = 1; n <= 9; ++n) {
+    Door.StatusLineOn = false;
+    pc::QueueKeysForTests(Extended(static_cast<uint8_t>(0x3A + n)) + "a");
+    EXPECT_EQ(GetKey(), 'a') << "F" << n;
+    EXPECT_FALSE(Door.ExtendedKey) << "F" << n;
+    EXPECT_TRUE(Door.StatusLineOn) << "F" << n;
+    EXPECT_EQ(Door.StatusPage, n);
+  }
+}
+
+TEST_F(KeysTest, F10HidesTheStatusLinesAndClearsLines24And25) {
+  Door.StatusLineOn = true;
+  pc::Video().At(3, 24).ch = '#';
+  pc::Video().At(70, 25).ch = '#';
+  pc::Video().At(3, 10).ch = 'T';
+  pc::GotoXY(5, 10);
+  pc::QueueKeysForTests(Extended(0x44) + "a");
+  EXPECT_EQ(GetKey(), 'a');
+  EXPECT_FALSE(Door.StatusLineOn);
+  EXPECT_EQ(Door.StatusPage, 10);
+  EXPECT_EQ(ScreenText(24), "");
+  EXPECT_EQ(ScreenText(25), "");
+  EXPECT_EQ(pc::Video().At(3, 10).ch, 'T');
+  EXPECT_EQ(pc::WhereX(), 5);
+  EXPECT_EQ(pc::WhereY(), 10);
+
+  pc::QueueKeysForTests(Extended(0x3D) + "b");  // F3 shows them again
+  EXPECT_EQ(GetKey(), 'b');
+  EXPECT_TRUE(Door.StatusLineOn);
+  EXPECT_EQ(Door.StatusPage, 3);
+}
+
+TEST_F(KeysTest, AltDTogglesSnoopForACallerAndForcesItOnLocally) {
+  const struct {
+    bool local_mode, snoop_before, snoop_after;
+  } cases[] = {{false, true, false}, {false, false, true}, {true, true, true}, {true, false, true}};
+  for (const auto& c : cases) {
+    Door.LocalMode = c.local_mode;
+    Door.SnoopOn = c.snoop_before;
+    pc::QueueKeysForTests(Extended(0x20) + "z");
+    EXPECT_EQ(GetKey(), 'z');
+    EXPECT_EQ(Door.SnoopOn, c.snoop_after) << c.local_mode << c.snoop_before;
+  }
+}
+
+TEST_F(KeysTest, UnknownExtendedKeysAreSwallowed) {
+  pc::QueueKeysForTests(Extended(0x48) + Extended(0x50) + "q");  // arrows
+  EXPECT_EQ(GetKey(), 'q');
+  EXPECT_FALSE(Door.ExtendedKey);
+}
+
+int g_sysop_actions = 0;
+int g_user_actions = 0;
+
+TEST_F(KeysTest, KeyTablesRunTheirActionsAndConsumeTheKey) {
+  g_sysop_actions = g_user_actions = 0;
+  SysopKeyTable[20] = {"x", [] { ++g_sysop_actions; }};
+  SysopKeyTable[3] = {Extended(0x2D), [] { ++g_sysop_actions; }};  // Alt-X
+  UserKeyTable[20] = {"x", [] { ++g_user_actions; }};
+  Door.SysopKeysOn = true;
+  Door.UserKeysOn = true;
+
+  driver->Type("xr");  // from the caller: only the user table applies
+  EXPECT_EQ(GetKey(), 'r');
+  EXPECT_EQ(g_sysop_actions, 0);
+  EXPECT_EQ(g_user_actions, 1);
+
+  pc::QueueKeysForTests("xl");  // from the keyboard: both tables, the sysop's first
+  EXPECT_EQ(GetKey(), 'l');
+  EXPECT_EQ(g_sysop_actions, 1);
+  EXPECT_EQ(g_user_actions, 2);
+
+  pc::QueueKeysForTests(Extended(0x2D) + "e");
+  EXPECT_EQ(GetKey(), 'e');
+  EXPECT_EQ(g_sysop_actions, 2);
+  EXPECT_FALSE(Door.ExtendedKey);
+
+  Door.UserKeysOn = false;
+  Door.SysopKeysOn = false;
+  driver->Type("x");
+  EXPECT_EQ(GetKey(), 'x');
+  EXPECT_EQ(g_user_actions, 2);
+}
+
+TEST_F(KeysTest, IsUserKeyLooksAtEntries1To20) {
+  UserKeyTable[20] = {"q", nullptr};
+  UserKeyTable[0] = {"w", nullptr};  // not an entry
+  EXPECT_TRUE(IsUserKey('q'));
+  EXPECT_FALSE(IsUserKey('w'));
+  EXPECT_FALSE(IsUserKey(0));
+}
+
+TEST_F(KeysTest, ReadRawKeyReturnsTheScanCodeOfAnExtendedKey) {
+  pc::QueueKeysForTests(Extended(0x3B));
+  EXPECT_EQ(ReadRawKey(), 0x3B);
+  EXPECT_TRUE(Door.ExtendedKey);
+}
+
+TEST_F(KeysTest, KeysArrivingTogetherDuringAWaitAreBothKept) {
+  clock.After(10000, [this] {
+    driver->Type("r");
+    pc::QueueKeysForTests("l");
+  });
+  EXPECT_EQ(ReadRawKey(), 'r');  // the caller's key comes first
+  EXPECT_EQ(ReadRawKey(), 'l');  // the sysop's is not lost
+}
+
+TEST_F(KeysTest, LocalModeNeverReadsTheCallerLine) {
+  Door.LocalMode = true;
+  driver->Type("r");
+  clock.After(10000, [] { pc::QueueKeysForTests("l"); });
+  EXPECT_EQ(GetKey(), 'l');
+  EXPECT_EQ(driver->incoming.size(), 1u);
+}
+
+TEST_F(KeysTest, CallerNulComesBackAsZero) {
+  driver->Type(std::string(1, '\0'));
+  EXPECT_EQ(GetKey(), 0);
+  EXPECT_FALSE(Door.ExtendedKey);
+}
+
+TEST_F(KeysTest, StopKeyStatesAroundEnableAndDisable) {
+  Door.StackedKey = 'S';
+  KeySet keys;
+  keys.set('S');
+  EnableStopKeys(true, keys);
+  EXPECT_TRUE(Door.StopKeysOn);
+  EXPECT_FALSE(Door.DropStopKey);
+  EXPECT_EQ(Door.StopKeys, keys);
+  EnableStopKeys(false, keys);
+  EXPECT_TRUE(Door.DropStopKey);
+  Door.OutputStopped = true;
+  DisableStopKeys();
+  EXPECT_FALSE(Door.StopKeysOn);
+  EXPECT_FALSE(Door.OutputStopped);
+  EXPECT_FALSE(Door.DropStopKey);
+  EXPECT_EQ(Door.StopKeys, KeySet().set(0));
+  EXPECT_EQ(Door.StackedKey, 'S');  // neither touches the stacked key
+
+  // With stop keys off a stacked key is not handed out.
+  driver->Type("c");
+  EXPECT_EQ(ReadRawKey(), 'c');
+}
+
+}  // namespace
+}  // namespace terminal_test
