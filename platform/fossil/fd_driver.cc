@@ -11,7 +11,9 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 
 #include "platform/dos/clock.h"
@@ -21,6 +23,11 @@ namespace fossil {
 namespace {
 
 long g_write_calls = 0;
+long g_input_polls = 0;
+
+// How long a wait for room sleeps when the line reports it takes more but
+// its output queue is still over the driver's limit.
+constexpr int kQueueTickMs = 10;
 
 constexpr uint16_t kStatusOutputEmpty = 0x4000;  // AH bit 6
 constexpr uint16_t kTransmitTimeout = 0x8000;     // AH bit 7
@@ -32,6 +39,7 @@ bool IsPtyMaster(const struct stat& st) {
 }  // namespace
 
 long LineWriteCalls() { return g_write_calls; }
+long LineInputPolls() { return g_input_polls; }
 
 // ---- LineEnd ----
 
@@ -143,6 +151,7 @@ void FdDriver::PollInput() {
   carrier_ = CarrierLine();
   if (in_buffer_.size() - in_pos_ >= kBlockSize) return;  // enough read ahead
   pollfd p{in_.fd(), POLLIN, 0};
+  ++g_input_polls;
   if (dos::CurrentClock().Poll(&p, 1, 0) <= 0) return;
   if (p.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) ReadInput(p.revents);
 }
@@ -216,13 +225,18 @@ bool FdDriver::DrainTo(size_t target, bool line_room, int timeout_ms) {
       if (dos::PendingTermination()) return false;  // the door is being ended
       continue;
     }
-    if (r > 0 && (p.revents & POLLNVAL)) {
+    if (r > 0 && (p.revents & (POLLNVAL | POLLERR | POLLHUP)) && !(p.revents & POLLOUT)) {
+      // Nobody can take output any more; waiting on would only see the same
+      // answer again at once.
       MarkHungUp();
       return true;
     }
-    // The line says it takes more and nothing of ours is waiting: trust it,
-    // rather than asking again and again.
-    if (r > 0 && (p.revents & POLLOUT) && out_.empty()) return true;
+    if (r > 0 && (p.revents & POLLOUT) && out_.empty()) {
+      if (!line_room || LineHasRoom()) return true;
+      // The line takes bytes but its queue is over our limit: look again
+      // after a tick instead of asking a ready descriptor in a loop.
+      clock.Poll(nullptr, 0, static_cast<int>(std::min<int64_t>(left, kQueueTickMs)));
+    }
   }
 }
 
@@ -244,6 +258,12 @@ bool FdDriver::WaitForRoom(int timeout_ms) {
 }
 
 void FdDriver::Call(Registers& regs) {
+  // A SIGHUP from the BBS is the modem's hang-up: the carrier is gone and
+  // nothing more is sent (the exit path must not wait on a dead line).
+  if (!hung_up_ && dos::PendingTermination() == SIGHUP) {
+    MarkHungUp();
+    out_.clear();
+  }
   switch (regs.ah()) {
     case 0x1C:
     case 0x04:

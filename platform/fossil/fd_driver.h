@@ -107,8 +107,10 @@ class FdDriver : public Driver {
   int write_bound_ms_ = kDefaultWriteBoundMs;
 };
 
-// Write calls made on caller lines so far (a test seam for the buffering).
+// Write calls made on caller lines so far, and zero-timeout looks for caller
+// input (test seams for the buffering).
 long LineWriteCalls();
+long LineInputPolls();
 
 // The drivers VX_FOSSIL can name. Each returns nullptr when its line cannot
 // be set up.

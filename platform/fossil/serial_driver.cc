@@ -48,6 +48,9 @@ class SerialDriver : public FdDriver {
     fd_ = fd;
     port_ = port;
     saved_ = saved;
+    // The kit sets flow control at start-up, before any port is open: the
+    // mode it asked for is put on the line now.
+    if (flow_mode_ >= 0) ApplyFlowControl();
     return true;
   }
 
@@ -65,14 +68,22 @@ class SerialDriver : public FdDriver {
   }
 
   void SetFlowControl(uint8_t mode) override {
+    flow_mode_ = mode;
+    ApplyFlowControl();
+  }
+
+ private:
+  // Bit 1: CTS/RTS; bit 0: XON/XOFF on what we send; bit 3: on what we
+  // receive (the FOSSIL function 0x0F mode byte).
+  void ApplyFlowControl() {
     struct termios t;
-    if (fd_ < 0 || tcgetattr(fd_, &t) != 0) return;
+    if (fd_ < 0 || flow_mode_ < 0 || tcgetattr(fd_, &t) != 0) return;
+    const int mode = flow_mode_;
     if (mode & 0x02) {
       t.c_cflag |= CRTSCTS;
     } else {
       t.c_cflag &= ~CRTSCTS;
     }
-    // Bit 0: XON/XOFF on what we send; bit 3: on what we receive.
     if (mode & 0x01) {
       t.c_iflag |= IXON;
     } else {
@@ -86,7 +97,6 @@ class SerialDriver : public FdDriver {
     tcsetattr(fd_, TCSANOW, &t);
   }
 
- private:
   // Puts the line's settings back as the BBS had them.
   void Restore() {
     if (fd_ >= 0) tcsetattr(fd_, TCSANOW, &saved_);
@@ -94,6 +104,7 @@ class SerialDriver : public FdDriver {
 
   int fd_ = -1;
   uint16_t port_ = 0;
+  int flow_mode_ = -1;  // the last mode asked for; -1: never set
   struct termios saved_ {};
 };
 

@@ -11,6 +11,8 @@ namespace {
 
 bool ValidFd(int fd) { return fd >= 0 && fcntl(fd, F_GETFD) != -1; }
 
+constexpr size_t kReplyCap = 2 * FdDriver::kBlockSize;
+
 class SocketDriver : public FdDriver {
  public:
   explicit SocketDriver(int fd) { Attach(LineEnd(fd, false), LineEnd(fd, true)); }
@@ -20,7 +22,7 @@ class TelnetDriver : public FdDriver {
  public:
   explicit TelnetDriver(int fd) {
     Attach(LineEnd(fd, false), LineEnd(fd, true));
-    QueueRaw(TelnetCodec::Greeting());
+    QueueRaw(codec_.Greeting());
   }
 
  protected:
@@ -28,7 +30,10 @@ class TelnetDriver : public FdDriver {
     std::string keys, replies;
     codec_.Decode(data, size, keys, replies);
     AppendInput(keys);
-    QueueRaw(replies);
+    // A client that floods requests and reads nothing must not grow our
+    // buffer without end: past the cap its answers are dropped (it is not
+    // reading them anyway).
+    if (OutBuffer().size() < kReplyCap) QueueRaw(replies);
   }
   void Encode(uint8_t c) override { codec_.Encode(c, OutBuffer()); }
 

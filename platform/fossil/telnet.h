@@ -1,7 +1,8 @@
 // The telnet layer of the caller's line, as a pure encoder/decoder with no
 // I/O: what the door sends is escaped for the network virtual terminal, and
 // what the caller's client sends is stripped of commands and negotiations
-// before it reaches the door as keys.
+// before it reaches the door as keys. The decoder is a table-driven state
+// machine over byte classes, so every state/byte pair has one defined step.
 #pragma once
 
 #include <cstddef>
@@ -20,13 +21,20 @@ constexpr uint8_t kSb = 250;
 constexpr uint8_t kSe = 240;
 constexpr uint8_t kOptEcho = 1;
 constexpr uint8_t kOptSga = 3;  // suppress go-ahead
+// A sub-negotiation longer than this is taken as broken and abandoned, so an
+// SB that never ends cannot swallow the caller's keys for good. The door
+// agrees to no option that has sub-negotiations, so none is expected at all.
+constexpr size_t kMaxSubnegotiation = 512;
 }  // namespace telnet
 
 class TelnetCodec {
  public:
+  TelnetCodec();
+
   // What the door says when the connection starts: it echoes, and both
-  // sides suppress go-ahead (character at a time).
-  static std::string Greeting();
+  // sides suppress go-ahead (character at a time). The codec counts these
+  // offers as made, so the client's agreement gets no second answer.
+  std::string Greeting();
 
   // Appends byte c as it goes on the wire: 0xFF doubled, a CR that is not
   // followed by LF sent as CR NUL.
@@ -38,14 +46,25 @@ class TelnetCodec {
   // two calls carries over to the next.
   void Decode(const uint8_t* data, size_t size, std::string& keys, std::string& replies);
 
+  // The options in force (for tests and the driver's own use).
+  bool WeEcho() const { return ours_[telnet::kOptEcho] == Option::kYes; }
+  bool WeSuppressGoAhead() const { return ours_[telnet::kOptSga] == Option::kYes; }
+  bool ClientSuppressesGoAhead() const { return theirs_[telnet::kOptSga] == Option::kYes; }
+
+  enum class State : uint8_t { kData, kCr, kIac, kOption, kSub, kSubIac, kCount };
+
  private:
-  enum class State { kData, kCr, kIac, kOption, kSub, kSubIac };
-  void Command(uint8_t b, std::string& keys);  // the byte after IAC
+  // Where an option stands on one side: off, on, or asked for by us and not
+  // yet answered.
+  enum class Option : uint8_t { kNo, kYes, kWantYes };
   void Negotiate(uint8_t verb, uint8_t option, std::string& replies);
 
   State state_ = State::kData;
   uint8_t verb_ = 0;
+  size_t sub_length_ = 0;
   bool encode_after_cr_ = false;
+  Option ours_[256];    // options the door performs (WILL/WONT from us)
+  Option theirs_[256];  // options the client performs (DO/DONT from us)
 };
 
 }  // namespace fossil
