@@ -59,7 +59,12 @@ class RecordFile {
   static std::unique_ptr<RecordFile> Create(const std::string& path, size_t record_size);
   ~RecordFile();
   size_t record_size() const { return record_size_; }
+  // Whole records in the file; a trailing partial record is not counted.
+  uint64_t RecordCount();
+  // True once the position reaches RecordCount().
   bool Eof();
+  // Moves to record number record (from 0).
+  void Seek(uint64_t record);
   // Reads the next record; a short record raises 100.
   void Read(uint8_t* record);
   void Write(const uint8_t* record);

@@ -1,0 +1,64 @@
+// Environment look-up, the command-line parameters, and the current directory
+// (got as a host path, changed through the DOS path rules).
+#include "platform/dos/env.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/dos/paths.h"
+
+namespace dos {
+namespace {
+
+std::vector<std::string>& Params() {
+  static std::vector<std::string> params;
+  return params;
+}
+
+}  // namespace
+
+std::string GetEnv(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  return value ? std::string(value) : std::string();
+}
+
+void SetCommandLine(int argc, char** argv) {
+  Params().clear();
+  for (int i = 1; i < argc; ++i) Params().emplace_back(argv[i] ? argv[i] : "");
+}
+
+void SetCommandLineForTests(const std::vector<std::string>& params) { Params() = params; }
+
+int ParamCount() { return static_cast<int>(Params().size()); }
+
+std::string ParamStr(int index) {
+  if (index < 1 || index > ParamCount()) return std::string();
+  return Params()[static_cast<size_t>(index - 1)];
+}
+
+bool GetCurrentDir(std::string* dir) {
+  // getcwd with a growing buffer: a deep directory is no failure.
+  std::string buf(4096, '\0');
+  for (int tries = 0; tries < 6; ++tries) {
+    if (getcwd(&buf[0], buf.size())) {
+      *dir = buf.c_str();
+      return true;
+    }
+    if (errno != ERANGE) return false;
+    buf.resize(buf.size() * 2);
+  }
+  return false;
+}
+
+bool ChangeDir(const std::string& dir) {
+  if (dir.empty()) return true;
+  std::string host;
+  if (!ResolvePath(dir, &host, nullptr)) return false;
+  if (host.empty()) return true;
+  return chdir(host.c_str()) == 0;
+}
+
+}  // namespace dos
