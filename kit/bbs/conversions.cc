@@ -1,0 +1,218 @@
+// The four conversions of EXITINFO.BBS between the BBS's own layout
+// (RemoteAccess 0.04, 476 bytes; QuickBBS 2.75, 644 bytes) and the 1.xx
+// layout the kit works on, with the saved copy of the BBS's file beside it.
+//
+// The BBS's file is the caller's live user record, so no step ever leaves it
+// missing or half written: every rewrite goes through WriteFileAtomically
+// (temporary file in the same directory, fsync, rename over the target), the
+// saved copy is written before EXITINFO.BBS is replaced, and the saved copy is
+// removed only once EXITINFO.BBS is back in the BBS's layout.
+#include "kit/bbs/conversions.h"
+
+#include <vector>
+
+#include "kit/bbs/door_state.h"
+#include "kit/bbs/exit_info.h"
+#include "kit/bbs/file_utils.h"
+#include "kit/terminal/debug_log.h"
+#include "kit/terminal/output.h"
+#include "platform/dos/exit.h"
+#include "platform/dos/files.h"
+#include "platform/dos/paths.h"
+
+namespace {
+
+using Record = std::vector<uint8_t>;
+
+// One field carried between two layouts: a block of bytes, or (capacity > 0)
+// a text copied as its value.
+struct Field {
+  size_t foreign_offset;  // in the RemoteAccess 0.04 or QuickBBS record
+  size_t ra_offset;       // in the 1.xx record
+  size_t size;            // bytes of a block; 0 for a text
+  size_t capacity;        // characters of a text; 0 for a block
+  bool forward_only;      // copied into the 1.xx record only
+};
+
+// RemoteAccess 0.04 shares the 1.xx offsets up to 452 and the byte at 475;
+// the texts made at 453 and 459 are not carried.
+const Field kRa004Fields[] = {
+    {0, 0, 2, 0, false},       // CallSpeed
+    {2, 2, 168, 0, false},     // SystemBlock
+    {170, 170, 71, 0, false},  // TimeLogBlock
+    {241, 241, 158, 0, false}, // the whole user record
+    {399, 399, 19, 0, false},  // the whole event record
+    {418, 418, 1, 0, false},   // net mail entered
+    {419, 419, 1, 0, false},   // echo mail entered
+    {420, 420, 0, 5, false},   // login time
+    {426, 426, 0, 8, false},   // login date
+    {435, 435, 2, 0, false},   // time limit
+    {437, 437, 4, 0, false},   // login time in seconds
+    {441, 441, 4, 0, false},   // credit of this call
+    {445, 445, 2, 0, false},   // user record number
+    {447, 447, 2, 0, false},   // read-through counter
+    {449, 449, 2, 0, false},   // PageCount
+    {451, 451, 2, 0, false},   // download limit
+    {475, 475, 1, 0, false},   // wants to chat
+};
+
+// QuickBBS 2.75 fields and where they sit in the 1.xx record. The event
+// fields flow into the 1.xx record only; on the way back the saved file keeps
+// its own.
+const Field kQbbsFields[] = {
+    {0, 0, 2, 0, false},       // CallSpeed
+    {2, 2, 168, 0, false},     // SystemBlock
+    {170, 170, 71, 0, false},  // TimeLogBlock
+    {241, 241, 0, 35, false},  // CallerName
+    {277, 277, 0, 25, false},  // CallerLocation
+    {303, 303, 0, 15, false},  // CallerPassword
+    {319, 319, 0, 12, false},  // DataPhone
+    {332, 332, 0, 12, false},  // VoicePhone
+    {345, 345, 0, 5, false},   // LastCallTime
+    {351, 351, 0, 8, false},   // LastCallDate
+    {360, 360, 1, 0, false},   // AttributeBits
+    {361, 361, 4, 0, false},   // FlagBytes
+    {365, 365, 26, 0, false},  // UserCounters
+    {399, 399, 1, 0, true},    // event status
+    {404, 406, 1, 0, true},    // event error level
+    {405, 407, 1, 0, true},    // event days
+    {406, 408, 1, 0, true},    // event forced
+    {418, 418, 1, 0, false},   // net mail entered
+    {419, 419, 1, 0, false},   // echo mail entered
+    {420, 420, 0, 5, false},   // login time
+    {426, 426, 0, 8, false},   // login date
+    {435, 435, 2, 0, false},   // time limit
+    {437, 437, 4, 0, false},   // login time in seconds
+    {441, 441, 4, 0, false},   // credit of this call
+    {445, 445, 2, 0, false},   // user record number
+    {447, 447, 2, 0, false},   // read-through counter
+    {449, 449, 2, 0, false},   // PageCount
+    {451, 451, 2, 0, false},   // download limit
+    {453, 475, 1, 0, false},   // wants to chat
+};
+
+void CopyField(const Field& f, const uint8_t* from, size_t from_offset, uint8_t* to,
+               size_t to_offset) {
+  if (f.capacity > 0) {
+    CopyText(from, from_offset, to, to_offset, f.capacity);
+  } else {
+    std::copy(from + from_offset, from + from_offset + f.size, to + to_offset);
+  }
+}
+
+template <size_t N>
+void ToRa(const Field (&fields)[N], const Record& foreign, Record* ra) {
+  for (const Field& f : fields) CopyField(f, foreign.data(), f.foreign_offset, ra->data(), f.ra_offset);
+}
+
+template <size_t N>
+void FromRa(const Field (&fields)[N], const Record& ra, Record* foreign) {
+  for (const Field& f : fields) {
+    if (!f.forward_only) CopyField(f, ra.data(), f.ra_offset, foreign->data(), f.foreign_offset);
+  }
+}
+
+// Reads record 1 of a file of records of the given size; a missing file or
+// a short record raises the run-time error.
+Record ReadRecord(const std::string& path, size_t size) {
+  std::unique_ptr<dos::RecordFile> file = dos::RecordFile::Open(path, size);
+  Record record(size);
+  file->Read(record.data());
+  file->Close();
+  return record;
+}
+
+// Replaces EXITINFO.BBS with the 1.xx record and marks the run as converted.
+// The flag that makes the exit handler convert back is kept only when the
+// file really is in the 1.xx layout now: a failure before the rename leaves
+// the BBS's own file, which must not be "converted back" from a 1.xx read.
+void ReplaceWithRa(const std::string& path, const Record& ra, bool* converted_flag) {
+  *converted_flag = true;
+  Door.IsRA1 = false;
+  try {
+    dos::WriteFileAtomically(path, ra);
+  } catch (...) {
+    if (FileSizeOf(path) != kExitInfoSize) {
+      *converted_flag = false;
+      Door.IsRA1 = true;
+    }
+    throw;
+  }
+}
+
+std::string SavedName(const std::string& path, const std::string& extension) {
+  std::string dir, name, ext;
+  dos::SplitPath(path, &dir, &name, &ext);
+  return dir + name + extension;
+}
+
+}  // namespace
+
+void ConvertRa004ToRa(const std::string& path) {
+  if (!FileExists(path)) dos::Halt(5);
+  LocalPrintLn(0, 15, 0, "\xFE Converting RA 0.04 EXITINFO.BBS to RA 1.xx format");
+  DebugLog("Converting RA 0.04 Exitinfo.bbs to RA 1.xx");
+
+  Record ra(kExitInfoSize, 0);
+  const Record bbs = ReadRecord(path, kRa004Size);
+  ToRa(kRa004Fields, bbs, &ra);
+
+  // The BBS's bytes are safe under the saved name before EXITINFO.BBS is
+  // replaced. A saved copy left by an earlier run that was killed is
+  // replaced: it belongs to an older call, and the BBS has since written the
+  // file that is converted now.
+  dos::WriteFileAtomically(SavedName(path, ".RA0"), bbs);
+  ReplaceWithRa(path, ra, &Door.IsRA004);
+}
+
+void ConvertRaToRa004() {
+  LocalPrintLn(0, 15, 0, "\xFE Converting RA 1.xx EXITINFO.BBS back to RA 0.04 format");
+  const std::string name = Door.BbsDirectory + "exitinfo.bbs";
+  Record out(kRa004Size, 0);
+  const Record ra = ReadRecord(name, kExitInfoSize);
+  FromRa(kRa004Fields, ra, &out);
+  dos::WriteFileAtomically(name, out);
+  // Only now that EXITINFO.BBS is in the BBS's layout again may the saved
+  // copy go; a missing one is the run-time error it always was.
+  dos::DeleteFile(Door.BbsDirectory + "exitinfo.ra0");
+}
+
+void ConvertQbbsToRa(const std::string& path) {
+  LocalPrintLn(0, 15, 0, "\xFE Converting QBBS V2.75 ExitInfo.Bbs to RA V1.00");
+  DebugLog("Converting QBBS 2.75 Exitinfo.bbs to RA 1.xx");
+  if (!FileExists(path)) {
+    LocalPrintLn(0, 15, 0, " ");
+    LocalPrintLn(0, 15, 0, "\x07 \xFE " + path + " Not Found!");
+    dos::Halt(5);
+  }
+  const Record qbbs = ReadRecord(path, kQbbsSize);
+
+  Record ra(kExitInfoSize, 0);
+  ToRa(kQbbsFields, qbbs, &ra);  // bytes 391-398 and the two event texts stay zero
+
+  // Writing the saved copy over any stale EXITINFO.QCK is the delete-then-
+  // rename of a stale file done in one step.
+  dos::WriteFileAtomically(SavedName(path, ".qck"), qbbs);
+  ReplaceWithRa(path, ra, &Door.IsQBBS);
+}
+
+void ConvertRaToQbbs() {
+  LocalPrintLn(0, 15, 0, " \xFE Converting RA V1.xx ExitInfo.Bbs back to QBBS V2.75");
+  const std::string saved = Door.BbsDirectory + "exitinfo.qck";
+  const std::string name = Door.BbsDirectory + "exitinfo.bbs";
+  DebugLog("Reading EXITINFO.QCK");
+  Record qbbs = ReadRecord(saved, kQbbsSize);
+  DebugLog("Reading Exitinfo.bbs");
+  const Record ra = ReadRecord(Door.BbsDirectory + "ExitInfo.Bbs", kExitInfoSize);
+  DebugLog("Reading into QBBS 2.75 Exitinfo Record");
+  FromRa(kQbbsFields, ra, &qbbs);
+  DebugLog("Updating QBBS 2.75 Exitinfo.qck");
+  dos::WriteFileAtomically(saved, qbbs);
+  // Deleting EXITINFO.BBS and renaming the saved file onto it happen as one
+  // atomic replace, so the BBS never finds the file missing.
+  DebugLog("Deleting Exitinfo.bbs");
+  DebugLog("Renaming Exitinfo.qck to Exitinfo.bbs");
+  dos::WriteFileAtomically(name, qbbs);
+  dos::DeleteFile(saved);
+  DebugLog("Done!");
+}

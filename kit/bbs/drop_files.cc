@@ -1,0 +1,225 @@
+// The drop-file reader GetDorinfo: DORINFOn.DEF with EXITINFO.BBS (converting
+// a foreign EXITINFO.BBS to the 1.xx layout first), or DOOR.SYS in its
+// GAP/PCBoard or RemoteAccess style; then the common end that names the
+// online message file and prepares the status lines.
+#include "kit/bbs/drop_files.h"
+
+#include <vector>
+
+#include "kit/bbs/conversions.h"
+#include "kit/bbs/door_state.h"
+#include "kit/bbs/exit_info.h"
+#include "kit/bbs/file_utils.h"
+#include "kit/bbs/multi_node.h"
+#include "kit/bbs/text_utils.h"
+#include "kit/console/status_line.h"
+#include "kit/console/sysop_info.h"
+#include "kit/terminal/debug_log.h"
+#include "platform/dos/exit.h"
+#include "platform/dos/files.h"
+
+namespace {
+
+// Reads `count` lines (each at most 255 characters, the rest of a longer
+// line skipped); lines past the end of the file read as empty.
+std::vector<std::string> ReadLines(dos::TextReader* file, size_t count) {
+  std::vector<std::string> lines;
+  lines.reserve(count);
+  for (size_t i = 0; i < count; ++i) lines.push_back(file->Eof() ? std::string() : file->ReadLine(255));
+  return lines;
+}
+
+// A drop-file number: decimal or "$" hexadecimal, 0 when it does not convert;
+// the caller keeps the bits its field is wide.
+int32_t Number(const std::string& line) {
+  int32_t value = 0;
+  if (!ParseInteger(line, &value)) return 0;
+  return value;
+}
+
+bool Contains(const std::string& line, const char* what) {
+  return line.find(what) != std::string::npos;
+}
+
+// The port line rule shared by DORINFO line 4 ("COMn") and GAP DOOR.SYS line
+// 1 ("COMn:"): COM0 is local, COM1..COM4 a port, first match wins, nothing
+// else changes anything.
+void ApplyPortLine(const std::string& line, const std::string& suffix) {
+  if (Contains(line, ("COM0" + suffix).c_str())) {
+    Door.LocalMode = true;
+    return;
+  }
+  for (int n = 1; n <= 4; ++n) {
+    if (Contains(line, ("COM" + std::to_string(n) + suffix).c_str())) {
+      Door.LocalMode = false;
+      Door.ComPort = static_cast<uint8_t>(n - 1);
+      return;
+    }
+  }
+}
+
+std::string FullName(const std::string& first, const std::string& last) {
+  return ProperCase(last.empty() ? first : first + " " + last);
+}
+
+// First and last name taken apart from the DOOR.SYS full name: the last name
+// keeps the blank that separated it, and a name without a blank is both.
+void SplitUserName() {
+  const std::string name = Door.UserName;
+  size_t blank = name.find(' ');
+  std::string first = blank == std::string::npos ? std::string() : name.substr(0, blank);
+  Door.UserFirstName = first.empty() ? name : first;
+  Door.UserLastName = blank == std::string::npos ? name : name.substr(blank);
+}
+
+void SetDoorSysFixedValues() {
+  Door.BbsName = "BBS";
+  Door.SysopFirstName = "Sysop";
+  Door.SysopLastName = "";
+  Door.SysopName = "Sysop";
+}
+
+void ReadGapDoorSys(const std::string& line1, dos::TextReader* file) {
+  DebugLog("Door.Sys is a GAP/PCBoard Style");
+  std::vector<std::string> lines = ReadLines(file, 20);
+  lines.insert(lines.begin(), line1);  // lines[0] is line 1
+  auto line = [&](int n) -> const std::string& { return lines[static_cast<size_t>(n - 1)]; };
+  SetDoorSysFixedValues();
+  ApplyPortLine(line(1), ":");
+  Door.BaudText = line(5) + " BAUD,N,8,1";
+  Door.UserName = ProperCase(line(10));
+  SplitUserName();
+  Door.UserCity = line(11);
+  Door.SecurityLevel = static_cast<uint16_t>(Number(line(15)));
+  Door.TimeLeft = static_cast<int16_t>(static_cast<uint16_t>(Number(line(19))));
+  Door.AnsiGraphics = line(20) == "G" || line(20) == "GR";
+}
+
+void ReadRaDoorSys(const std::string& line1, dos::TextReader* file) {
+  DebugLog("Door.Sys is RemoteAccess Style");
+  std::vector<std::string> lines = ReadLines(file, 5);
+  lines.insert(lines.begin(), line1);
+  SetDoorSysFixedValues();
+  Door.UserCity = "Unknown";
+  Door.SecurityLevel = 0;
+  Door.UserName = ProperCase(lines[0]);
+  SplitUserName();
+  // Line 2 counts the ports from 1 (0 = a local call), the same ports the
+  // other drop files name as COM1..COM4: a caller on port 1 is on COM1, the
+  // FOSSIL port 0, and is a remote call whose carrier is watched.
+  const uint8_t port = static_cast<uint8_t>(Number(lines[1]));
+  if (port == 0) {
+    Door.LocalMode = true;
+  } else {
+    Door.LocalMode = false;
+    Door.ComPort = static_cast<uint8_t>(port - 1);
+  }
+  Door.BaudText = lines[2] + " BAUD,N,8,1";
+  Door.TimeLeft = static_cast<int16_t>(static_cast<uint16_t>(Number(lines[3])));
+  Door.AnsiGraphics = lines[4] == "G";
+}
+
+void ReadDoorSys(std::string directory) {
+  std::string name = "door.sys";
+  if (!directory.empty()) {
+    directory = NormalizeDir(directory);
+    name = directory + name;
+    DebugLog("Looking for " + name);
+  }
+  if (!FileExists(name)) {
+    DebugLog("Could not find " + name);
+    dos::Halt(5);
+  }
+  std::unique_ptr<dos::TextReader> file = dos::TextReader::Open(name);
+  const std::string line1 = file->ReadLine(255);
+  if (line1.size() >= 5 && line1[4] == ':') {
+    ReadGapDoorSys(line1, file.get());
+  } else {
+    ReadRaDoorSys(line1, file.get());
+  }
+  file->Close();
+  DebugLog("Succesfully read Door.Sys");
+}
+
+void ReadExitInfoFile(const std::string& name) {
+  DebugLog("Searching for " + name);
+  if (!FileExists(name)) {
+    DebugLog("Could not find " + name);
+    dos::Halt(5);
+  }
+  // The size is taken again after the first conversion, so a file it has
+  // just rewritten is not looked at by the second.
+  if (FileSizeOf(name) == kRa004Size) ConvertRa004ToRa(name);
+  if (FileSizeOf(name) == kQbbsSize) ConvertQbbsToRa(name);
+
+  DebugLog("Reading EXITINFO.BBS");
+  std::unique_ptr<dos::RecordFile> file = dos::RecordFile::Open(name, kExitInfoSize);
+  ExitInfo record;
+  file->Read(record.bytes);  // a short file raises the run-time error here
+  Door.ExitInfoRecord = record;
+  for (int set = 1; set <= 4; ++set) Door.UserFlags[set] = FlagsToString(FlagByteOf(record, set));
+  const uint16_t screen = ScreenLengthOf(record);
+  if (screen > 0) Door.ScreenLength = static_cast<uint8_t>(screen & 0xFF);
+  file->Close();
+}
+
+void ReadDorinfo(const std::string& node, std::string directory) {
+  Door.IsRA1 = true;
+  std::string name = Door.FixedDorinfoName ? std::string("dorinfo1.def") : "dorinfo" + node + ".def";
+  std::string exitinfo = "exitinfo.bbs";
+  Door.BbsDirectory = "";
+  if (!directory.empty()) {
+    directory = NormalizeDir(directory);
+    Door.BbsDirectory = directory;
+    name = Door.BbsDirectory + name;
+    exitinfo = Door.BbsDirectory + "exitinfo.bbs";
+  }
+
+  DebugLog("Searching For " + name);
+  if (!FileExists(name)) {
+    DebugLog("Could not find " + name);
+    dos::Halt(4);
+  }
+  std::unique_ptr<dos::TextReader> file = dos::TextReader::Open(name);
+  DebugLog("Reading Dorinfo");
+  std::vector<std::string> lines = ReadLines(file.get(), 12);
+  file->Close();
+  for (std::string& l : lines) l = TrimLeft(TrimRight(l));
+  auto line = [&](int n) -> const std::string& { return lines[static_cast<size_t>(n - 1)]; };
+
+  if (Door.ReadExitInfo) ReadExitInfoFile(exitinfo);
+
+  Door.BbsName = UpperText(line(1));
+  Door.SysopFirstName = line(2);
+  Door.SysopLastName = line(3);
+  Door.SysopName = FullName(line(2), line(3));
+  ApplyPortLine(line(4), "");
+  Door.BaudText = line(5);
+  Door.UserFirstName = line(7);
+  Door.UserLastName = line(8);
+  Door.UserName = FullName(line(7), line(8));
+  Door.UserCity = line(9);
+  Door.AnsiGraphics = line(10) != "0";
+  Door.SecurityLevel = static_cast<uint16_t>(Number(line(11)));
+  Door.TimeLeft = static_cast<int16_t>(static_cast<uint16_t>(Number(line(12))));
+}
+
+}  // namespace
+
+void GetDorinfo(const std::string& node, const std::string& directory) {
+  if (Door.UseDoorSys) {
+    ReadDoorSys(Cut255(directory));
+  } else {
+    ReadDorinfo(node.substr(0, 2), Cut255(directory));
+  }
+
+  if (Door.StatusLineOn) UpdateStatusLine();
+  if (Door.IsRA1) DebugLog("Assigning Online Message Name for RA 1.xx");
+  if (Door.IsQBBS) DebugLog("Assigning Online Message Name for QBBS 2.75");
+  Door.OnlineMessageName = "";
+  if (Door.MultiNode) AssignOnlineMessageName();
+  if (Door.IsQBBS || Door.IsRA1) DebugLog("Message name = " + Door.OnlineMessageName);
+  DebugLog("GetDorinfo completed successfully!");
+  if (Door.ShowSysopInfo && Door.ReadExitInfo) SysopInfoScreen();
+  BuildStatusTexts();
+}
