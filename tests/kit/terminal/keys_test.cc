@@ -6,6 +6,7 @@
 #include <csignal>
 
 #include "kit/terminal/terminal_test_fixture.h"
+#include "support/temp_dir.h"
 
 namespace terminal_test {
 namespace {
@@ -54,6 +55,62 @@ TEST_F(KeysTest, EveryClockMinuteChangeTakesAMinute) {
   EXPECT_EQ(Door.TimeLeft, 59);
   EXPECT_EQ(Door.LastMinute, 12 * 60 + 1);
   EXPECT_EQ(Door.LastTick, 12);
+}
+
+// The five-second work: the status bar is redrawn (black on light grey) and
+// the node checks run once per new slot, never twice in the same slot.
+TEST_F(KeysTest, StatusBarIsRedrawnOncePerFiveSecondSlot) {
+  Door.StatusLineOn = true;
+  clock.Set({2024, 3, 14}, Hms(12, 0, 31));
+  SyncClock();
+  auto mark = [] {
+    pc::Video().At(1, 24).attr = 0x07;
+    pc::Video().At(80, 25).attr = 0x07;
+  };
+  mark();
+  CheckTime();
+  clock.Advance(3900);  // 12:00:34.90, still the same slot
+  CheckTime();
+  EXPECT_EQ(pc::Video().At(1, 24).attr, 0x07);
+  clock.Advance(100);  // 12:00:35.00
+  CheckTime();
+  EXPECT_EQ(pc::Video().At(1, 24).attr, 0x70);
+  EXPECT_EQ(pc::Video().At(80, 25).attr, 0x70);
+
+  mark();
+  Door.StatusLineOn = false;  // hidden status lines are not drawn
+  clock.Advance(5000);
+  CheckTime();
+  EXPECT_EQ(pc::Video().At(1, 24).attr, 0x07);
+}
+
+TEST_F(KeysTest, NodeMessageFileIsLookedForOnlyOnANewSlotAndWhenAsked) {
+  TempDir dir;
+  dir.Write("node01.ra", "hi");
+  Door.IsRA1 = true;
+  Door.OnlineMessageName = dir.File("node01.ra");
+
+  clock.Advance(5000);
+  CheckTime();
+  EXPECT_FALSE(Door.NodeMessageWaiting);  // CheckNodeMessages is off
+
+  Door.CheckNodeMessages = true;
+  CheckTime();  // same slot: no look
+  EXPECT_FALSE(Door.NodeMessageWaiting);
+  clock.Advance(5000);
+  CheckTime();
+  EXPECT_TRUE(Door.NodeMessageWaiting);
+}
+
+TEST_F(KeysTest, RaxitSemaphoreEndsAWaitAtTheNextSlotWithCode8) {
+  TempDir dir;
+  Door.IsRA1 = true;
+  Door.CheckRaxit = true;
+  Door.SemaphoreDir = dir.path() + "/";
+  // The BBS raises the semaphore for line 01 at 12:00:42.
+  clock.After(12000, [&dir] { dir.Write("RAXIT1.SEM", ""); });
+  EXPECT_EQ(HaltCode([] { GetKey(); }), 8);
+  ExpectTime(clock.Time(), Hms(12, 0, 45));
 }
 
 TEST_F(KeysTest, WaitEndsAtTheNextFiveSecondBoundary) {

@@ -96,6 +96,16 @@ TEST_F(LineInputTest, EndsWithALineEndOnTheLocalScreen) {
   EXPECT_EQ(pc::WhereY(), 6);
 }
 
+TEST_F(LineInputTest, RedrawsTheStatusBarAfterTheLineWhenItIsShown) {
+  for (bool shown : {false, true}) {
+    Door.StatusLineOn = shown;
+    pc::Video().At(1, 24).attr = 0x07;
+    driver->Type("ok\r");
+    EXPECT_EQ(InputLine("", 0, 10), "ok");
+    EXPECT_EQ(pc::Video().At(1, 24).attr, shown ? 0x70 : 0x07) << shown;
+  }
+}
+
 TEST_F(LineInputTest, MaximumBeyondTheBufferIsHeldAt254) {
   driver->Type(std::string(260, 'x') + "\r");
   const std::string line = InputLine("", 0, 300);
