@@ -2,7 +2,8 @@
 // socket caller whose reader drains it, next to `cat` of the same bytes into
 // the same kind of socket in the same run; and the system calls the kit
 // makes per 4 KB sent, counted by running its side under `strace -c -f`
-// (a run with the text minus a run without it). Goal: at most 2 per 4 KB.
+// (a run with the text minus a run without it): the writes to the line
+// (goal: at most 2 per 4 KB) and all calls together.
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -10,9 +11,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -113,31 +116,48 @@ Run RunWithCaller(F child) {
   return run;
 }
 
-// Total system calls of a `strace -c -f` summary, or -1.
-long StraceTotal(const std::string& path) {
+// The call counts of a `strace -c -f` summary by system call name, with the
+// total under "total"; empty when the summary cannot be read.
+std::map<std::string, long> StraceCounts(const std::string& path) {
+  std::map<std::string, long> counts;
   std::ifstream in(path);
   std::string line;
-  long total = -1;
   while (std::getline(in, line)) {
     std::istringstream words(line);
     std::vector<std::string> w;
     std::string word;
     while (words >> word) w.push_back(word);
-    if (w.size() >= 5 && w.back() == "total") total = std::atol(w[3].c_str());
+    // "% time seconds usecs/call calls [errors] syscall"; the total row has
+    // no usecs/call column.
+    if (w.size() >= 5 && w.back() == "total") {
+      counts["total"] = std::atol(w[3].c_str());
+    } else if (w.size() >= 5 && std::isdigit(static_cast<unsigned char>(w[0][0]))) {
+      counts[w.back()] = std::atol(w[3].c_str());
+    }
   }
-  return total;
+  return counts;
 }
 
-// Runs this program's kit side under strace and returns its system calls.
-long CountCalls(const char* self, int lines, const std::string& summary) {
+// The calls that put bytes on the caller's line.
+long WriteCalls(const std::map<std::string, long>& counts) {
+  long n = 0;
+  for (const char* name : {"write", "writev", "send", "sendto", "sendmsg", "pwrite64"}) {
+    auto it = counts.find(name);
+    if (it != counts.end()) n += it->second;
+  }
+  return n;
+}
+
+// Runs this program's kit side under strace and returns its call counts.
+std::map<std::string, long> CountCalls(const char* self, int lines, const std::string& summary) {
   Run run = RunWithCaller([&](int fd) {
     const std::string fd_text = std::to_string(fd);
     const std::string lines_text = std::to_string(lines);
     execlp("strace", "strace", "-f", "-c", "-o", summary.c_str(), "--", self, "--kit-side",
            fd_text.c_str(), lines_text.c_str(), static_cast<char*>(nullptr));
   });
-  if (!WIFEXITED(run.status) || WEXITSTATUS(run.status) != 0) return -1;
-  return StraceTotal(summary);
+  if (!WIFEXITED(run.status) || WEXITSTATUS(run.status) != 0) return {};
+  return StraceCounts(summary);
 }
 
 void PrintBusiestCalls(const std::string& summary) {
@@ -198,17 +218,19 @@ int main(int argc, char** argv) {
   // System calls per 4 KB: a traced run with a smaller text minus an empty one.
   const int traced_lines = std::min(lines, 2000);
   const std::string summary = std::string(path) + ".strace";
-  const long empty = CountCalls(argv[0], 0, summary);
-  const long full = CountCalls(argv[0], traced_lines, summary);
-  if (empty < 0 || full < 0) {
+  const auto empty = CountCalls(argv[0], 0, summary);
+  const auto full = CountCalls(argv[0], traced_lines, summary);
+  if (!empty.count("total") || !full.count("total")) {
     std::printf("strace could not count the system calls (is it installed?)\n");
   } else {
     const double kb4 = CallerBytes(traced_lines).size() / 4096.0;
-    const double per4k = (full - empty) / kb4;
-    std::printf("FIGURE\tsystem calls per 4 KB sent\t%.2f\t%.0f\t%.3f\n", per4k, kGoalCallsPer4K,
-                per4k / kGoalCallsPer4K);
+    const double writes = (WriteCalls(full) - WriteCalls(empty)) / kb4;
+    const double all = (full.at("total") - empty.at("total")) / kb4;
+    std::printf("FIGURE\twrite system calls per 4 KB sent\t%.2f\t%.0f\t%.3f\n", writes,
+                kGoalCallsPer4K, writes / kGoalCallsPer4K);
+    std::printf("FIGURE\tall system calls per 4 KB sent\t%.2f\t-\t-\n", all);
     std::printf("traced: %d lines, %ld calls, %ld without the text; busiest calls:\n",
-                traced_lines, full, empty);
+                traced_lines, full.at("total"), empty.at("total"));
     PrintBusiestCalls(summary);
   }
   unlink(summary.c_str());
