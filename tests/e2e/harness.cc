@@ -131,6 +131,17 @@ std::string CatalogueLine(const Topic& topic) {
   return name + "  " + topic.description;
 }
 
+std::vector<Step> TypicalCall() {
+  return {
+      {"[M] for more choices", "2"},
+      {"Topic number 2 ", "\r"},
+      {"[T] for Topics", "T"},
+      {"[M] for more choices", "E"},
+      {"Are you sure", "Y"},
+      {"Returning to ", ""},
+  };
+}
+
 std::string NumberedLines(const std::string& prefix, int count) {
   std::string out;
   for (int i = 1; i <= count; ++i) out += prefix + " line " + std::to_string(i) + "\r\n";
@@ -140,10 +151,12 @@ std::string NumberedLines(const std::string& prefix, int count) {
 // ---------------------------------------------------------------------------
 // BbsFixture
 
-BbsFixture::BbsFixture() {
-  char tmpl[] = "/tmp/tavlin-e2e-XXXXXX";
-  char* p = mkdtemp(tmpl);
-  root_ = p ? p : "/tmp/tavlin-e2e-failed";
+BbsFixture::BbsFixture() : BbsFixture("/tmp") {}
+
+BbsFixture::BbsFixture(const std::string& base) {
+  std::string tmpl = base + "/tavlin-e2e-XXXXXX";
+  char* p = mkdtemp(&tmpl[0]);
+  root_ = p ? std::string(p) : base + "/tavlin-e2e-failed";
   mkdir(BbsDir().c_str(), 0755);
   mkdir(HelpDir().c_str(), 0755);
 }
@@ -168,6 +181,8 @@ bool BbsFixture::Exists(const std::string& relative) const {
 }
 
 void BbsFixture::Remove(const std::string& relative) const { unlink(Path(relative).c_str()); }
+
+void BbsFixture::MakeDir(const std::string& relative) const { mkdir(Path(relative).c_str(), 0755); }
 
 std::vector<std::string> BbsFixture::List(const std::string& relative_dir) const {
   std::vector<std::string> names;
@@ -336,6 +351,10 @@ Door::Door(const BbsFixture& bbs, const DoorOptions& options) {
       start_error_ = "socketpair failed";
       return;
     }
+    if (options.door_send_buffer > 0) {
+      setsockopt(line_fds[1], SOL_SOCKET, SO_SNDBUF, &options.door_send_buffer,
+                 sizeof options.door_send_buffer);
+    }
   } else if (options.line == DoorOptions::Line::kPty) {
     line_fds[0] = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (line_fds[0] < 0 || grantpt(line_fds[0]) != 0 || unlockpt(line_fds[0]) != 0) {
@@ -380,7 +399,7 @@ Door::Door(const BbsFixture& bbs, const DoorOptions& options) {
   for (const auto& kv : options.env) env.push_back(kv.first + "=" + kv.second);
 
   std::vector<std::string> argv = options.prefix;
-  argv.push_back(TAVLIN_BINARY);
+  argv.push_back(options.binary);
   argv.insert(argv.end(), options.args.begin(), options.args.end());
   std::vector<char*> argv_c, env_c;
   for (std::string& a : argv) argv_c.push_back(&a[0]);
@@ -396,6 +415,9 @@ Door::Door(const BbsFixture& bbs, const DoorOptions& options) {
   }
   if (pid_ == 0) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // A process group of its own, so that anything the door leaves behind
+    // can be found (and killed) as a group; on a pty setsid below makes it.
+    if (options.line != DoorOptions::Line::kPty) setpgid(0, 0);
     if (chdir(root.c_str()) != 0) _exit(126);
     // Signals as a BBS leaves them: default actions, nothing blocked.
     signal(SIGPIPE, SIG_DFL);
@@ -426,6 +448,7 @@ Door::Door(const BbsFixture& bbs, const DoorOptions& options) {
     _exit(127);
   }
 
+  if (options.line != DoorOptions::Line::kPty) setpgid(pid_, pid_);  // no race with kill(-pid)
   pidfd_ = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
   close(keys_pipe[0]);
   close(out_pipe[1]);
@@ -456,10 +479,36 @@ Door::~Door() {
     int st;
     waitpid(pid_, &st, 0);
   }
+  if (pid_ > 0) kill(-pid_, SIGKILL);  // anything left in the door's group
   for (int fd : {pidfd_, out_fd_, err_fd_, keys_fd_}) {
     if (fd >= 0) close(fd);
   }
   caller_->Hangup();
+}
+
+void Door::Signal(int sig) {
+  if (pid_ > 0 && !reaped_) kill(pid_, sig);
+}
+
+bool Door::ProcessGroupGone() const {
+  if (pid_ <= 0) return true;
+  return kill(-pid_, 0) != 0 && errno == ESRCH;
+}
+
+bool Door::RunSteps(const std::vector<Step>& steps, int timeout_ms) {
+  for (const Step& step : steps) {
+    size_t at = std::string::npos;
+    bool found = Pump(
+        [&] {
+          at = caller_->received_.find(step.wait_for, caller_->matched_);
+          return at != std::string::npos || caller_->AtReadCap();
+        },
+        timeout_ms);
+    if (!found || at == std::string::npos) return false;
+    caller_->matched_ = at + step.wait_for.size();
+    if (!step.send.empty()) caller_->Send(step.send);
+  }
+  return true;
 }
 
 void Door::SendLocalKeys(const std::string& keys) {
@@ -474,7 +523,12 @@ void Door::CloseLocalKeys() {
 void Door::ReadFrom(int& fd, std::string* sink, bool is_caller) {
   char buf[65536];
   for (;;) {
-    ssize_t n = read(fd, buf, sizeof buf);
+    size_t want = sizeof buf;
+    if (is_caller) {
+      if (caller_->AtReadCap()) return;
+      want = std::min(want, caller_->read_cap_ - caller_->received_.size());
+    }
+    ssize_t n = read(fd, buf, want);
     if (n > 0) {
       if (is_caller) {
         caller_->Receive(buf, static_cast<size_t>(n));
@@ -519,11 +573,13 @@ bool Door::Pump(const std::function<bool()>& done, int timeout_ms) {
     if (!replies.empty()) caller_->Send(replies);
 
     std::vector<pollfd> fds;
-    if (caller_->fd_ >= 0) fds.push_back({caller_->fd_, POLLIN, 0});
+    if (caller_->fd_ >= 0 && !caller_->AtReadCap()) fds.push_back({caller_->fd_, POLLIN, 0});
     if (out_fd_ >= 0) fds.push_back({out_fd_, POLLIN, 0});
     if (err_fd_ >= 0) fds.push_back({err_fd_, POLLIN, 0});
     if (pidfd_ >= 0 && !reaped_) fds.push_back({pidfd_, POLLIN, 0});
-    if (reaped_ && out_fd_ < 0 && err_fd_ < 0 && caller_->fd_ < 0) return done();
+    if (reaped_ && out_fd_ < 0 && err_fd_ < 0 &&
+        (caller_->fd_ < 0 || caller_->AtReadCap()))
+      return done();
     if (fds.empty()) return done();
 
     double left = deadline - NowMs();

@@ -75,6 +75,8 @@ std::string CatalogueLine(const Topic& topic);
 class BbsFixture {
  public:
   BbsFixture();
+  // The tree inside `base` (which must exist) instead of /tmp.
+  explicit BbsFixture(const std::string& base);
   ~BbsFixture();
   BbsFixture(const BbsFixture&) = delete;
   BbsFixture& operator=(const BbsFixture&) = delete;
@@ -88,6 +90,7 @@ class BbsFixture {
   std::string Read(const std::string& relative) const;
   bool Exists(const std::string& relative) const;
   void Remove(const std::string& relative) const;
+  void MakeDir(const std::string& relative) const;
   // Names in a directory (relative to the root), sorted.
   std::vector<std::string> List(const std::string& relative_dir) const;
 
@@ -127,7 +130,22 @@ struct DoorOptions {
   std::vector<std::string> prefix;  // run the door under this command (for example faketime)
   std::string local_keys;           // written to the key pipe at start
   bool close_local_keys = false;    // then close it (EOF: no more keys)
+  // Send buffer of the door's end of a socket line; 0 keeps the system's.
+  // The smallest value makes a caller that stops reading stall the door
+  // after a few kilobytes.
+  int door_send_buffer = 0;
+  std::string binary = TAVLIN_BINARY;  // the program to run
 };
+
+// One step of a scripted call: wait until the text arrives, then send keys.
+struct Step {
+  std::string wait_for;
+  std::string send;
+};
+// The typical call of an ANSI caller on the standard set of 18 topics: the
+// menu, the highlight moved down once, Enter, the viewer, T back to the
+// menu, E and Y to leave.
+std::vector<Step> TypicalCall();
 
 struct ExitStatus {
   bool exited = false;  // ended with an exit code
@@ -159,6 +177,10 @@ class Caller {
   void Send(const std::string& bytes);
   // Drops the line: the door sees the carrier go.
   void Hangup();
+  // Reads no further than `total` bytes of the line (counted from the start
+  // of the call) until the cap is raised again: a caller that stops reading.
+  void SetReadCap(size_t total) { read_cap_ = total; }
+  bool AtReadCap() const { return received_.size() >= read_cap_; }
 
  private:
   friend class Door;
@@ -171,6 +193,7 @@ class Caller {
   int fd_ = -1;
   bool is_pty_ = false;
   std::string received_;
+  size_t read_cap_ = static_cast<size_t>(-1);
   size_t matched_ = 0;
   // Telnet command decoding state.
   int telnet_state_ = 0;
@@ -184,6 +207,7 @@ class Door {
   Door& operator=(const Door&) = delete;
 
   Caller& caller() { return *caller_; }
+  const Caller& caller() const { return *caller_; }
   // Standard output and standard error as captured so far.
   const std::string& out() const { return out_; }
   const std::string& err() const { return err_; }
@@ -198,6 +222,15 @@ class Door {
   // the deadline passes.
   ExitStatus WaitExit(int timeout_ms = kDefaultTimeoutMs);
   bool exited() const { return reaped_; }
+  pid_t pid() const { return pid_; }
+  // Sends a signal to the door, as the BBS does.
+  void Signal(int sig);
+  // True when no process is left in the door's process group (the door
+  // runs in a group of its own): it left no orphan behind.
+  bool ProcessGroupGone() const;
+  // Runs the steps in order; stops early (false) when a text does not come
+  // in time or the caller has reached its read cap.
+  bool RunSteps(const std::vector<Step>& steps, int timeout_ms = kDefaultTimeoutMs);
 
   // The caller's screen, the captured output and the exit state: for the
   // message of a failing check.

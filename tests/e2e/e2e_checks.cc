@@ -1,0 +1,113 @@
+// Shared end-to-end checks: exit messages, the BBS's record after the run.
+#include "e2e/e2e_checks.h"
+
+#include <strings.h>
+
+#include <cstdlib>
+
+namespace e2e {
+
+const char* const kExitMessages[9] = {
+    "\xFE Normal Termination",
+    "\xFE Carrier Lost",
+    "\xFE Time Limit Exceeded",
+    "\xFE User has fallen asleep at Keyboard",
+    "\xFE Dorinfo1.Def file not found",
+    "\xFE Exitinfo.BBS File not found",
+    "\xFE Directory read/Change error",
+    "\xFE CTS Timeout",
+    "\xFE Configuration or Data File Error",
+};
+
+::testing::AssertionResult EndedWith(Door& door, const ExitStatus& status, int process_code,
+                                     int message_code) {
+  if (!status.exited || status.code != process_code) {
+    return ::testing::AssertionFailure() << "expected exit code " << process_code << ", got "
+                                         << status.Describe() << "\n"
+                                         << door.Describe();
+  }
+  // Under VX_LOCAL=raw the local channel is standard output; under none the
+  // exit report goes to standard error.
+  const std::string& out = door.out().empty() ? door.err() : door.out();
+  std::string message = std::string(kExitMessages[message_code]) + "\r\n";
+  size_t at = out.rfind(message);
+  if (at == std::string::npos) {
+    return ::testing::AssertionFailure() << "no local message \"" << kExitMessages[message_code]
+                                         << "\"\n"
+                                         << door.Describe();
+  }
+  size_t reset = out.rfind("\x1b[0m", at);
+  if (reset == std::string::npos) {
+    return ::testing::AssertionFailure()
+           << "the exit handler's colour reset did not come before the message\n"
+           << door.Describe();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+std::string Ra004AfterRoundTrip(const std::string& original) {
+  std::string expected = original;
+  for (size_t i = 453; i <= 474; ++i) expected[i] = '\0';
+  // Login time text(5) at 420 and login date text(8) at 426 are copied as
+  // values: the bytes after their characters come back zero.
+  struct TextField {
+    size_t offset;
+    size_t capacity;
+  };
+  for (TextField t : {TextField{420, 5}, TextField{426, 8}}) {
+    size_t used = static_cast<unsigned char>(original[t.offset]);
+    if (used > t.capacity) used = t.capacity;
+    for (size_t i = t.offset + 1 + used; i <= t.offset + t.capacity; ++i) expected[i] = '\0';
+  }
+  return expected;
+}
+
+::testing::AssertionResult BbsRecordRestored(const BbsFixture& bbs, const std::string& original,
+                                             const std::string& name) {
+  std::string now = bbs.Read("bbs/" + name);
+  if (!bbs.Exists("bbs/" + name)) {
+    return ::testing::AssertionFailure() << "bbs/" << name << " is gone";
+  }
+  std::string expected = original.size() == kExitInfoRa004 ? Ra004AfterRoundTrip(original) : original;
+  if (now.size() != expected.size()) {
+    return ::testing::AssertionFailure() << "bbs/" << name << " is " << now.size()
+                                         << " bytes, the BBS wrote " << original.size();
+  }
+  for (size_t i = 0; i < now.size(); ++i) {
+    if (now[i] != expected[i]) {
+      return ::testing::AssertionFailure()
+             << "bbs/" << name << " differs first at byte " << i << ": "
+             << int(static_cast<unsigned char>(now[i])) << " instead of "
+             << int(static_cast<unsigned char>(expected[i]));
+    }
+  }
+  for (const std::string& entry : bbs.List("bbs")) {
+    if (strcasecmp(entry.c_str(), "exitinfo.ra0") == 0 ||
+        strcasecmp(entry.c_str(), "exitinfo.qck") == 0) {
+      return ::testing::AssertionFailure() << "the saved copy bbs/" << entry << " was left behind";
+    }
+    if (entry != name && strcasecmp(entry.c_str(), "dorinfo1.def") != 0 &&
+        strcasecmp(entry.c_str(), "door.sys") != 0) {
+      return ::testing::AssertionFailure() << "bbs/" << entry << " was left behind";
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+bool HaveFaketime() { return system("command -v faketime >/dev/null 2>&1") == 0; }
+
+std::vector<std::string> SpedUpClock(int speed) {
+  return {"faketime", "-f", "+0 x" + std::to_string(speed)};
+}
+
+std::string LongLines(const std::string& prefix, int count) {
+  std::string out;
+  for (int i = 1; i <= count; ++i) {
+    std::string line = prefix + " line " + std::to_string(i) + " ";
+    while (line.size() < 250) line += static_cast<char>('a' + line.size() % 26);
+    out += line + "\r\n";
+  }
+  return out;
+}
+
+}  // namespace e2e

@@ -1,0 +1,387 @@
+// Every way out of the built door, as a BBS runs it: a caller on a socket,
+// drop files in a temporary BBS directory, the local channel on standard
+// output. Each case checks the exit status, the local message, what the
+// caller saw and that EXITINFO.BBS is back in the BBS's own layout.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "e2e/e2e_checks.h"
+#include "e2e/harness.h"
+
+namespace e2e {
+namespace {
+
+std::string ExitInfoOfSize(size_t size) { return ExitInfoBytes(size, 24, static_cast<unsigned>(size)); }
+
+// ---------------------------------------------------------------------------
+// 0: the normal end, for each layout the BBS may write and for drop files
+// written in lower case.
+
+struct NormalEndCase {
+  const char* what;
+  size_t layout;
+  const char* dorinfo_name;
+  const char* exitinfo_name;
+  const char* notice_in;   // local notice of the conversion at start, or ""
+  const char* notice_out;  // and at the end
+};
+
+class NormalEnd : public ::testing::TestWithParam<NormalEndCase> {};
+
+TEST_P(NormalEnd, TypicalCallEndsWithCodeZeroAndTheRecordInItsLayout) {
+  const NormalEndCase& c = GetParam();
+  BbsFixture bbs;
+  bbs.WriteStandardSet(DorinfoFile());
+  bbs.Remove("bbs/DORINFO1.DEF");
+  bbs.Remove("bbs/EXITINFO.BBS");
+  bbs.Write(std::string("bbs/") + c.dorinfo_name, DorinfoFile().Text());
+  std::string original = ExitInfoOfSize(c.layout);
+  bbs.Write(std::string("bbs/") + c.exitinfo_name, original);
+
+  Door door(bbs);
+  EXPECT_TRUE(door.RunSteps(TypicalCall())) << door.Describe();
+  ExitStatus status = door.WaitExit();
+  EXPECT_TRUE(EndedWith(door, status, 0, 0));
+  EXPECT_TRUE(door.caller().screen().Contains("Returning to HARBOUR LIGHTS BBS"))
+      << door.caller().screen().Dump();
+  EXPECT_TRUE(BbsRecordRestored(bbs, original, c.exitinfo_name));
+  EXPECT_TRUE(HasText(door.out(), c.notice_in)) << door.Describe();
+  EXPECT_TRUE(HasText(door.out(), c.notice_out)) << door.Describe();
+  // The conversion notices are the sysop's: the caller never sees them.
+  EXPECT_FALSE(HasText(door.caller().received(), "Converting")) << door.Describe();
+  EXPECT_FALSE(HasText(door.caller().received(), "Normal Termination"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, NormalEnd,
+    ::testing::Values(
+        NormalEndCase{"Ra1", kExitInfoRa1, "DORINFO1.DEF", "EXITINFO.BBS", "", ""},
+        NormalEndCase{"Ra004", kExitInfoRa004, "DORINFO1.DEF", "EXITINFO.BBS",
+                      "\xFE Converting RA 0.04 EXITINFO.BBS to RA 1.xx format",
+                      "\xFE Converting RA 1.xx EXITINFO.BBS back to RA 0.04 format"},
+        NormalEndCase{"Qbbs", kExitInfoQbbs, "DORINFO1.DEF", "EXITINFO.BBS",
+                      "\xFE Converting QBBS V2.75 ExitInfo.Bbs to RA V1.00",
+                      " \xFE Converting RA V1.xx ExitInfo.Bbs back to QBBS V2.75"},
+        // A BBS on Linux may write its files in lower case; they are found,
+        // and the BBS gets its file back under the name it wrote.
+        NormalEndCase{"LowerCaseQbbs", kExitInfoQbbs, "dorinfo1.def", "exitinfo.bbs",
+                      "\xFE Converting QBBS", "back to QBBS V2.75"},
+        NormalEndCase{"LowerCaseRa004", kExitInfoRa004, "dorinfo1.def", "exitinfo.bbs",
+                      "\xFE Converting RA 0.04", "back to RA 0.04 format"}),
+    [](const ::testing::TestParamInfo<NormalEndCase>& info) { return std::string(info.param.what); });
+
+// ---------------------------------------------------------------------------
+// 1: the caller hangs up. Every case runs on a QuickBBS system, so the back
+// conversion has work to do.
+
+struct HangupCase {
+  const char* what;
+  bool ansi;
+  std::vector<std::string> args;
+  // Runs the call up to the hang-up.
+  void (*before)(Door& door);
+  // What the caller must (not) have seen.
+  void (*check)(const Door& door);
+};
+
+void HangUpInMenu(Door& door) {
+  ASSERT_TRUE(door.caller().WaitForBytes("[M] for more choices")) << door.Describe();
+  door.caller().Hangup();
+}
+
+void HangUpInViewer(Door& door) {
+  ASSERT_TRUE(door.RunSteps({{"[M] for more choices", "\r"}, {"[T] for Topics", ""}}))
+      << door.Describe();
+  door.caller().Hangup();
+}
+
+void HangUpDuringLineInput(Door& door) {
+  ASSERT_TRUE(door.caller().WaitForBytes("Enter your choice, [M] for more, [E] to exit: "))
+      << door.Describe();
+  door.caller().Send("1");
+  ASSERT_TRUE(door.caller().WaitForBytes("1")) << door.Describe();
+  door.caller().Hangup();
+}
+
+// The caller reads a little of a long page, then drops the line while the
+// door, held back by a small socket buffer, is still sending that page.
+void HangUpMidPage(Door& door) {
+  ASSERT_TRUE(door.caller().WaitForBytes("Long line 1 ")) << door.Describe();
+  door.caller().SetReadCap(door.caller().received().size() + 200);
+  door.Pump([&] { return door.caller().AtReadCap(); }, kDefaultTimeoutMs);
+  door.caller().Hangup();
+}
+
+void SawMenu(const Door& door) { EXPECT_TRUE(door.caller().screen().Contains("Topic number 1")); }
+void SawPartOfPage(const Door& door) {
+  EXPECT_TRUE(HasText(door.caller().received(), "Long line 1 "));
+  EXPECT_FALSE(HasText(door.caller().received(), "Long line 21 "))
+      << "the whole page had been sent already: the hang-up was not in the middle of it";
+}
+
+class CarrierLost : public ::testing::TestWithParam<HangupCase> {};
+
+TEST_P(CarrierLost, EndsWithCodeOneAndRestoresTheRecord) {
+  const HangupCase& c = GetParam();
+  BbsFixture bbs;
+  DorinfoFile dorinfo;
+  dorinfo.graphics = c.ansi ? "1" : "0";
+  bbs.WriteStandardSet(dorinfo);
+  bbs.WriteTopic("LONG", LongLines("Long", 60));
+  std::string original = ExitInfoOfSize(kExitInfoQbbs);
+  bbs.WriteExitInfo(original);
+
+  DoorOptions options;
+  options.args = c.args;
+  options.door_send_buffer = 1;  // the smallest the system allows
+  Door door(bbs, options);
+  c.before(door);
+  ExitStatus status = door.WaitExit();
+  EXPECT_TRUE(EndedWith(door, status, 1, 1));
+  EXPECT_TRUE(BbsRecordRestored(bbs, original));
+  c.check(door);
+  EXPECT_FALSE(HasText(door.caller().received(), "Returning to"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, CarrierLost,
+    ::testing::Values(HangupCase{"InMenu", true, {}, HangUpInMenu, SawMenu},
+                      HangupCase{"InViewer", true, {}, HangUpInViewer, SawMenu},
+                      HangupCase{"DuringLineInput", false, {}, HangUpDuringLineInput, SawMenu},
+                      HangupCase{"MidPage", true, {"LONG"}, HangUpMidPage, SawPartOfPage}),
+    [](const ::testing::TestParamInfo<HangupCase>& info) { return std::string(info.param.what); });
+
+// ---------------------------------------------------------------------------
+// 2 and 3: the clock. The door runs with a clock sixty times faster, so a
+// minute passes in a second.
+
+constexpr int kSpedUpTimeoutMs = 40000;
+
+TEST(Clock, TimeUsedUpEndsWithCodeTwo) {
+  if (!HaveFaketime()) GTEST_SKIP() << "faketime is not installed (make test installs it)";
+  BbsFixture bbs;
+  DorinfoFile dorinfo;
+  dorinfo.minutes = "3";
+  bbs.WriteStandardSet(dorinfo);
+  std::string original = ExitInfoOfSize(kExitInfoQbbs);
+  bbs.WriteExitInfo(original);
+  DoorOptions options;
+  options.prefix = SpedUpClock(60);
+  Door door(bbs, options);
+  // The caller keeps busy moving the highlight: running out of time is not
+  // inactivity.
+  ASSERT_TRUE(door.caller().WaitForBytes("[M] for more choices", kSpedUpTimeoutMs)) << door.Describe();
+  for (int i = 0; i < 200 && !door.exited(); ++i) {
+    door.caller().Send(i % 2 ? "8" : "2");
+    door.Pump([] { return false; }, 50);
+  }
+  ExitStatus status = door.WaitExit(kSpedUpTimeoutMs);
+  EXPECT_TRUE(EndedWith(door, status, 2, 2));
+  EXPECT_TRUE(BbsRecordRestored(bbs, original));
+  EXPECT_FALSE(HasText(door.caller().received(), "\x07")) << "no inactivity bell";
+}
+
+TEST(Clock, InactivityRingsAtTheFourthMinuteAndDropsAtTheFifth) {
+  if (!HaveFaketime()) GTEST_SKIP() << "faketime is not installed (make test installs it)";
+  BbsFixture bbs;
+  bbs.WriteStandardSet(DorinfoFile());
+  std::string original = ExitInfoOfSize(kExitInfoQbbs);
+  bbs.WriteExitInfo(original);
+  DoorOptions options;
+  options.prefix = SpedUpClock(60);
+  Door door(bbs, options);
+  ASSERT_TRUE(door.caller().WaitForBytes("[M] for more choices", kSpedUpTimeoutMs)) << door.Describe();
+  size_t menu_end = door.caller().received().size();
+  // One bell first, and the drop has not come with it.
+  ASSERT_TRUE(door.caller().WaitForBytes("\x07", kSpedUpTimeoutMs)) << door.Describe();
+  ExitStatus status = door.WaitExit(kSpedUpTimeoutMs);
+  EXPECT_TRUE(EndedWith(door, status, 3, 3));
+  std::string after_menu = door.caller().received().substr(menu_end);
+  EXPECT_EQ(std::count(after_menu.begin(), after_menu.end(), '\x07'), 4)
+      << "one bell at the fourth minute change, three at the fifth";
+  EXPECT_TRUE(BbsRecordRestored(bbs, original));
+}
+
+// ---------------------------------------------------------------------------
+// 4, 5, 6 and 8 at start-up: the door ends before it opens the port, so the
+// caller sees nothing, and the BBS's files are as it wrote them.
+
+struct StartupCase {
+  const char* what;
+  void (*spoil)(const BbsFixture& bbs);
+  int process_code;
+  int message_code;
+  const char* also_local;  // a further local line, or ""
+};
+
+class StartupFailure : public ::testing::TestWithParam<StartupCase> {};
+
+TEST_P(StartupFailure, EndsWithItsCodeBeforeTheCallerSeesAnything) {
+  const StartupCase& c = GetParam();
+  BbsFixture bbs;
+  bbs.WriteStandardSet(DorinfoFile());
+  std::string original = ExitInfoOfSize(kExitInfoQbbs);
+  bbs.WriteExitInfo(original);
+  c.spoil(bbs);
+  std::vector<std::string> before = bbs.List("bbs");
+  std::string exitinfo_before = bbs.Read("bbs/EXITINFO.BBS");
+
+  Door door(bbs);
+  ExitStatus status = door.WaitExit();
+  EXPECT_TRUE(EndedWith(door, status, c.process_code, c.message_code));
+  EXPECT_TRUE(HasText(door.out(), c.also_local)) << door.Describe();
+  EXPECT_EQ(door.caller().received(), "") << door.Describe();
+  EXPECT_EQ(bbs.List("bbs"), before);
+  EXPECT_EQ(bbs.Read("bbs/EXITINFO.BBS"), exitinfo_before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, StartupFailure,
+    ::testing::Values(
+        StartupCase{"NoDorinfo", [](const BbsFixture& b) { b.Remove("bbs/DORINFO1.DEF"); }, 4, 4, ""},
+        StartupCase{"NoExitinfo", [](const BbsFixture& b) { b.Remove("bbs/EXITINFO.BBS"); }, 5, 5, ""},
+        StartupCase{"DorinfoDirectoryMissing",
+                    [](const BbsFixture& b) {
+                      ConfigFile c = b.DefaultConfig();
+                      c.dorinfo_path = b.Path("nowhere/");
+                      b.WriteConfig(c);
+                    },
+                    6, 6, "A Directory Change error has occured trying to locate"},
+        StartupCase{"DorinfoDirectoryIsAFile",
+                    [](const BbsFixture& b) {
+                      ConfigFile c = b.DefaultConfig();
+                      c.dorinfo_path = b.Path("bbs/DORINFO1.DEF");
+                      b.WriteConfig(c);
+                    },
+                    6, 6, "A Directory Change error has occured trying to locate"},
+        // Exit code 8 ends the process with 0 once its message is written.
+        StartupCase{"ConfigurationLineTwoEmpty",
+                    [](const BbsFixture& b) {
+                      ConfigFile c = b.DefaultConfig();
+                      c.catalogue_prefix = "";
+                      b.WriteConfig(c);
+                    },
+                    0, 8, "\xFE Getting Configuration"},
+        StartupCase{"ConfigurationLineThreeEmpty",
+                    [](const BbsFixture& b) {
+                      ConfigFile c = b.DefaultConfig();
+                      c.topic_prefix = "";
+                      b.WriteConfig(c);
+                    },
+                    0, 8, ""}),
+    [](const ::testing::TestParamInfo<StartupCase>& info) { return std::string(info.param.what); });
+
+// ---------------------------------------------------------------------------
+// 7: a caller that stops reading. The door's transmit bound is a minute of
+// its clock, a second here.
+
+TEST(CtsTimeout, ACallerThatStopsReadingEndsTheDoorWithinTheBound) {
+  if (!HaveFaketime()) GTEST_SKIP() << "faketime is not installed (make test installs it)";
+  BbsFixture bbs;
+  bbs.WriteStandardSet(DorinfoFile());
+  bbs.WriteTopic("LONG", LongLines("Long", 60));
+  std::string original = ExitInfoOfSize(kExitInfoQbbs);
+  bbs.WriteExitInfo(original);
+  DoorOptions options;
+  options.args = {"LONG"};
+  options.door_send_buffer = 1;
+  options.prefix = SpedUpClock(60);
+  Door door(bbs, options);
+  door.caller().SetReadCap(0);
+  ExitStatus status = door.WaitExit(kSpedUpTimeoutMs);
+  // Code 7 ends the process with 0 once its message is written.
+  EXPECT_TRUE(EndedWith(door, status, 0, 7));
+  EXPECT_TRUE(BbsRecordRestored(bbs, original));
+  // What was stuck in the line is still there for the caller to read.
+  door.caller().SetReadCap(static_cast<size_t>(-1));
+  door.Pump([&] { return !door.caller().connected(); }, kDefaultTimeoutMs);
+  EXPECT_TRUE(HasText(door.caller().received(), "Tavlin v1.3")) << door.Describe();
+  EXPECT_FALSE(HasText(door.caller().received(), "Long line 21 "));
+}
+
+// ---------------------------------------------------------------------------
+// 8: the RAXIT semaphore, in a door on the kit with the multi-node watch on.
+
+TEST(Raxit, TheSemaphoreEndsTheCallWithCodeEight) {
+  if (!HaveFaketime()) GTEST_SKIP() << "faketime is not installed (make test installs it)";
+  BbsFixture bbs;
+  bbs.WriteStandardSet(DorinfoFile());
+  bbs.MakeDir("sem");
+  std::string original = ExitInfoOfSize(kExitInfoQbbs);
+  bbs.WriteExitInfo(original);
+  DoorOptions options;
+  options.binary = KIT_DOOR_BINARY;
+  options.args = {bbs.BbsDir()};
+  options.env = {{"RASEM", bbs.Path("sem/")}};
+  options.prefix = SpedUpClock(10);  // a five-second slot in half a second
+  Door door(bbs, options);
+  ASSERT_TRUE(door.caller().WaitForBytes("Kit door ready", kSpedUpTimeoutMs)) << door.Describe();
+  // A semaphore for another line changes nothing; this line's, with any
+  // extension, ends the call.
+  bbs.Write("sem/RAXIT2.BBS", "");
+  EXPECT_FALSE(door.Pump([&] { return door.exited(); }, 1500)) << door.Describe();
+  bbs.Write("sem/RAXIT1.NOW", "");
+  ExitStatus status = door.WaitExit(kSpedUpTimeoutMs);
+  EXPECT_TRUE(EndedWith(door, status, 0, 8));
+  EXPECT_TRUE(BbsRecordRestored(bbs, original));
+  EXPECT_FALSE(HasText(door.caller().received(), "Bye"));
+}
+
+// ---------------------------------------------------------------------------
+// Fatal run-time errors: the seven-line report on the local channel and in
+// PROG_ERR.LOG, the error number as the exit code.
+
+std::vector<std::string> CrLfSplit(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t at; (at = text.find("\r\n", start)) != std::string::npos; start = at + 2) {
+    lines.push_back(text.substr(start, at - start));
+  }
+  return lines;
+}
+
+TEST(RunTimeError, MissingConfigurationIsReportedAndLoggedOnEveryRun) {
+  BbsFixture bbs;
+  bbs.WriteStandardSet(DorinfoFile());
+  bbs.Remove("TAVLIN.CFG");
+  for (int run = 1; run <= 2; ++run) {
+    Door door(bbs);
+    ExitStatus status = door.WaitExit();
+    ASSERT_TRUE(status.exited) << door.Describe();
+    EXPECT_EQ(status.code, 2);
+    EXPECT_TRUE(HasText(door.out(), "\xFE Getting Configuration")) << door.Describe();
+    EXPECT_TRUE(HasText(door.out(), "Run-time error occurred\r\nExitcode = 2\r\n"
+                                    "DOS ERROR      :File not found\r\nAddress of error:\r\n"))
+        << door.Describe();
+    std::vector<std::string> log = CrLfSplit(bbs.Read("PROG_ERR.LOG"));
+    ASSERT_EQ(log.size(), 7u * run) << bbs.Read("PROG_ERR.LOG");
+    const std::string& last_date = log[7 * (run - 1)];
+    EXPECT_EQ(last_date.rfind("Date : ", 0), 0u) << last_date;
+    EXPECT_EQ(log[7 * (run - 1) + 2], "Exitcode = 2");
+    EXPECT_EQ(door.caller().received(), "");
+  }
+}
+
+TEST(RunTimeError, AfterTheConversionTheRecordIsStillPutBack) {
+  BbsFixture bbs;
+  bbs.WriteStandardSet(DorinfoFile());
+  bbs.Remove("help/TAVLIN.DAT");
+  std::string original = ExitInfoOfSize(kExitInfoQbbs);
+  bbs.WriteExitInfo(original);
+  Door door(bbs);
+  ExitStatus status = door.WaitExit();
+  ASSERT_TRUE(status.exited) << door.Describe();
+  EXPECT_EQ(status.code, 2) << door.Describe();
+  EXPECT_TRUE(HasText(door.out(), "\xFE Getting Help file info")) << door.Describe();
+  EXPECT_TRUE(HasText(door.out(), "DOS ERROR      :File not found")) << door.Describe();
+  EXPECT_TRUE(BbsRecordRestored(bbs, original));
+  EXPECT_EQ(CrLfSplit(bbs.Read("PROG_ERR.LOG")).size(), 7u);
+  // The report is the sysop's alone.
+  EXPECT_FALSE(HasText(door.caller().received(), "Run-time error"));
+}
+
+}  // namespace
+}  // namespace e2e
