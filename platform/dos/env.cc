@@ -30,9 +30,13 @@ void SetCommandLine(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) Params().emplace_back(argv[i] ? argv[i] : "");
 }
 
-void SetCommandLineForTests(const std::vector<std::string>& params) { Params() = params; }
+void SetCommandLineForTests(const std::vector<std::string>& params) {
+  Params() = params;
+}
 
-int ParamCount() { return static_cast<int>(Params().size()); }
+int ParamCount() {
+  return static_cast<int>(Params().size());
+}
 
 std::string ParamStr(int index) {
   if (index < 1 || index > ParamCount()) return std::string();

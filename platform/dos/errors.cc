@@ -13,24 +13,12 @@ struct ErrnoRow {
 };
 
 constexpr ErrnoRow kErrnoTable[] = {
-    {ENOENT, kErrFileNotFound},
-    {ENOTDIR, kErrPathNotFound},
-    {ENAMETOOLONG, kErrPathNotFound},
-    {ELOOP, kErrPathNotFound},
-    {EMFILE, kErrTooManyFiles},
-    {ENFILE, kErrTooManyFiles},
-    {EACCES, kErrAccessDenied},
-    {EPERM, kErrAccessDenied},
-    {EISDIR, kErrAccessDenied},
-    {EEXIST, kErrAccessDenied},
-    {ENOTEMPTY, kErrAccessDenied},
-    {EBUSY, kErrAccessDenied},
-    {ETXTBSY, kErrAccessDenied},
-    {EBADF, kErrBadHandle},
-    {EXDEV, kErrRenameAcrossDrives},
-    {EROFS, kErrWriteProtected},
-    {ENOSPC, kErrDiskWrite},
-    {EDQUOT, kErrDiskWrite},
+    {ENOENT, kErrFileNotFound},  {ENOTDIR, kErrPathNotFound},   {ENAMETOOLONG, kErrPathNotFound},
+    {ELOOP, kErrPathNotFound},   {EMFILE, kErrTooManyFiles},    {ENFILE, kErrTooManyFiles},
+    {EACCES, kErrAccessDenied},  {EPERM, kErrAccessDenied},     {EISDIR, kErrAccessDenied},
+    {EEXIST, kErrAccessDenied},  {ENOTEMPTY, kErrAccessDenied}, {EBUSY, kErrAccessDenied},
+    {ETXTBSY, kErrAccessDenied}, {EBADF, kErrBadHandle},        {EXDEV, kErrRenameAcrossDrives},
+    {EROFS, kErrWriteProtected}, {ENOSPC, kErrDiskWrite},       {EDQUOT, kErrDiskWrite},
     {EFBIG, kErrDiskWrite},
 };
 

@@ -44,11 +44,11 @@ int InjectedFault() {
   return 0;
 }
 
-#define CHECK_FAULT()                       \
-  do {                                      \
-    if (int injected_ = InjectedFault()) {  \
-      FAIL(injected_);                      \
-    }                                       \
+#define CHECK_FAULT()                      \
+  do {                                     \
+    if (int injected_ = InjectedFault()) { \
+      FAIL(injected_);                     \
+    }                                      \
   } while (0)
 
 std::string ParentOf(const std::string& host) {
@@ -202,9 +202,13 @@ bool TextReader::Eof() {
   return false;
 }
 
-int TextReader::Peek() { return Eof() ? -1 : buf_[pos_]; }
+int TextReader::Peek() {
+  return Eof() ? -1 : buf_[pos_];
+}
 
-int TextReader::Get() { return Eof() ? -1 : buf_[pos_++]; }
+int TextReader::Get() {
+  return Eof() ? -1 : buf_[pos_++];
+}
 
 std::string TextReader::ReadLine(size_t max) {
   std::string line;
@@ -286,7 +290,9 @@ void TextWriter::Write(const std::string& text) {
   }
 }
 
-void TextWriter::WriteLine(const std::string& text) { Write(text + "\r\n"); }
+void TextWriter::WriteLine(const std::string& text) {
+  Write(text + "\r\n");
+}
 
 void TextWriter::Flush() {
   if (fd_ < 0) FAIL(kErrFileNotOpen);
@@ -340,7 +346,9 @@ uint64_t RecordFile::RecordCount() {
   return static_cast<uint64_t>(st.st_size) / record_size_;
 }
 
-bool RecordFile::Eof() { return pos_ >= RecordCount(); }
+bool RecordFile::Eof() {
+  return pos_ >= RecordCount();
+}
 
 void RecordFile::Seek(uint64_t record) {
   if (fd_ < 0) FAIL(kErrFileNotOpen);
@@ -490,6 +498,8 @@ void InjectFileFault(int n, int error_number) {
   g_operations = 0;
 }
 
-int FileOperationCount() { return g_operations; }
+int FileOperationCount() {
+  return g_operations;
+}
 
 }  // namespace dos

@@ -18,9 +18,9 @@ class TextReader {
   // Opens for reading; raises 2/3/5... when it cannot.
   static std::unique_ptr<TextReader> Open(const std::string& path);
   ~TextReader();
-  bool Eof();               // at the end of the data or at a Ctrl-Z
-  int Peek();               // next byte, -1 at Eof
-  int Get();                // next byte, -1 at Eof
+  bool Eof();  // at the end of the data or at a Ctrl-Z
+  int Peek();  // next byte, -1 at Eof
+  int Get();   // next byte, -1 at Eof
   // Reads one line: ends at LF, at CR (a following LF is skipped) or at Eof.
   // Keeps the first max characters, skips the rest of the line.
   std::string ReadLine(size_t max = 255);

@@ -14,7 +14,9 @@
 namespace dos {
 namespace {
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+char AsciiLower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
 
 // One part (name or extension) against its pattern part: "?" matches any one
 // character, or nothing once the name part has ended; "*" matches the rest of
@@ -44,7 +46,9 @@ void SplitAtLastDot(const std::string& s, std::string* name, std::string* ext) {
   }
 }
 
-bool HasWildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
+bool HasWildcard(const std::string& s) {
+  return s.find_first_of("*?") != std::string::npos;
+}
 
 // The DOS attributes of a host entry: directories are directories; dot names
 // are hidden; anything that is neither a file nor a directory (a device, a
@@ -131,7 +135,8 @@ bool FindFirst(const std::string& pattern, int attr_mask, FindEntry* entry) {
   closedir(d);
   std::sort(names.begin(), names.end());
   for (const std::string& n : names) {
-    std::string host = host_dir.empty() ? n : (host_dir.back() == '/' ? host_dir + n : host_dir + "/" + n);
+    std::string host =
+        host_dir.empty() ? n : (host_dir.back() == '/' ? host_dir + n : host_dir + "/" + n);
     FindEntry found;
     if (Describe(host, n, &found) && MaskAdmits(found.attr, attr_mask)) {
       *entry = found;

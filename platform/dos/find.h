@@ -16,7 +16,7 @@ constexpr int kAttrArchive = 0x20;
 constexpr int kAttrAny = 0x3F;
 
 struct FindEntry {
-  std::string name;   // the host name of the entry
+  std::string name;  // the host name of the entry
   std::string host_path;
   uint32_t size = 0;  // bytes (files larger than 4 GiB report 0xFFFFFFFF)
   int attr = 0;

@@ -16,9 +16,13 @@
 namespace dos {
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+char AsciiLower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
 
 bool SameCaseBlind(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -79,7 +83,9 @@ bool HasDriveLetter(const std::string& path) {
          ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
 }
 
-std::string DriveDirectory(char letter) { return DriveRoot(letter); }
+std::string DriveDirectory(char letter) {
+  return DriveRoot(letter);
+}
 
 bool ResolvePath(const std::string& dos_path, std::string* host_path, int* error) {
   std::string rest = dos_path;
