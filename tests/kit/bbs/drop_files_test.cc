@@ -1,0 +1,438 @@
+// The drop-file reader: DORINFO and DOOR.SYS line by line as tables, damaged
+// and short files, case-blind names and line ends, EXITINFO.BBS cut at every
+// length, conversion by size, and the exit codes of missing files.
+#include "kit/bbs/drop_files.h"
+
+#include <sys/stat.h>
+
+#include <functional>
+
+#include "bbs_fixture.h"
+#include "kit/bbs/exit_info.h"
+#include "kit/bbs/shutdown.h"
+
+namespace {
+
+const std::vector<std::string> kDorinfo = {
+    "The Lantern BBS", "JANE", "DOE", "COM2", "38400 BAUD,N,8,1", "0", "JOHN",
+    "SMITH", "Springfield, USA", "1", "100", "45"};
+
+// The same for a local call: what the exit handler prints stays on this side.
+std::vector<std::string> LocalDorinfo() {
+  std::vector<std::string> lines = kDorinfo;
+  lines[3] = "COM0";
+  return lines;
+}
+
+std::string Join(const std::vector<std::string>& lines, const std::string& eol = "\r\n") {
+  std::string s;
+  for (const std::string& l : lines) s += l + eol;
+  return s;
+}
+
+// A 1.xx record with flag sets A-D and a screen length.
+Bytes ExitInfoRecord(uint16_t screen_length = 30) {
+  Bytes b(kExitInfoSize, 0);
+  b[361] = 0x05;
+  b[362] = 0x00;
+  b[363] = 0xFF;
+  b[364] = 0x80;
+  PutWord(b.data(), 389, screen_length);
+  return b;
+}
+
+class DropFilesTest : public BbsFilesTest {
+ protected:
+  // Reads a DORINFO1.DEF of the given text with a 1.xx EXITINFO.BBS.
+  void ReadDorinfo(const std::string& text) {
+    dir.Write("DORINFO1.DEF", text);
+    WriteBytes("EXITINFO.BBS", ExitInfoRecord());
+    GetDorinfo("1", dir.path());
+  }
+};
+
+TEST_F(DropFilesTest, DorinfoLinesAsTheBbsWritesThem) {
+  ReadDorinfo(Join(kDorinfo));
+  EXPECT_EQ(Door.BbsName, "THE LANTERN BBS");
+  EXPECT_EQ(Door.SysopFirstName, "JANE");
+  EXPECT_EQ(Door.SysopLastName, "DOE");
+  EXPECT_EQ(Door.SysopName, "Jane Doe");
+  EXPECT_FALSE(Door.LocalMode);
+  EXPECT_EQ(Door.ComPort, 1);
+  EXPECT_EQ(Door.BaudText, "38400 BAUD,N,8,1");
+  EXPECT_EQ(Door.UserFirstName, "JOHN");
+  EXPECT_EQ(Door.UserLastName, "SMITH");
+  EXPECT_EQ(Door.UserName, "John Smith");
+  EXPECT_EQ(Door.UserCity, "Springfield, USA");
+  EXPECT_TRUE(Door.AnsiGraphics);
+  EXPECT_EQ(Door.SecurityLevel, 100);
+  EXPECT_EQ(Door.TimeLeft, 45);
+  EXPECT_EQ(Door.BbsDirectory, dir.path() + "/");
+  EXPECT_TRUE(Door.IsRA1);
+  EXPECT_EQ(Door.UserFlags[1], "X-X-----");
+  EXPECT_EQ(Door.UserFlags[2], "--------");
+  EXPECT_EQ(Door.UserFlags[3], "XXXXXXXX");
+  EXPECT_EQ(Door.UserFlags[4], "-------X");
+  EXPECT_EQ(Door.ScreenLength, 30);
+  EXPECT_EQ(Bytes(Door.ExitInfoRecord.bytes, Door.ExitInfoRecord.bytes + kExitInfoSize),
+            ExitInfoRecord());
+  EXPECT_EQ(LocalText(), "");  // nothing of the reading is shown
+}
+
+TEST_F(DropFilesTest, DorinfoLineRules) {
+  struct Case {
+    int line;  // 1..12, or 13 to append a line
+    std::string value;
+    std::function<void()> check;
+  } cases[] = {
+      {4, "COM0", [] { EXPECT_TRUE(Door.LocalMode); }},
+      {4, "COM1", [] { EXPECT_FALSE(Door.LocalMode); EXPECT_EQ(Door.ComPort, 0); }},
+      {4, "COM4", [] { EXPECT_FALSE(Door.LocalMode); EXPECT_EQ(Door.ComPort, 3); }},
+      {4, "COM0 COM3", [] { EXPECT_TRUE(Door.LocalMode); }},  // COM0 is tested first
+      {4, "COM3 COM1", [] { EXPECT_EQ(Door.ComPort, 0); }},   // then COM1 before COM3
+      {4, "COM5", [] { EXPECT_TRUE(Door.LocalMode); EXPECT_EQ(Door.ComPort, 0); }},
+      {4, "com2", [] { EXPECT_TRUE(Door.LocalMode); }},  // the names are upper case
+      {10, "0", [] { EXPECT_FALSE(Door.AnsiGraphics); }},
+      {10, "  0  ", [] { EXPECT_FALSE(Door.AnsiGraphics); }},  // trimmed first
+      {10, "", [] { EXPECT_TRUE(Door.AnsiGraphics); }},
+      {10, "00", [] { EXPECT_TRUE(Door.AnsiGraphics); }},
+      {8, "", [] { EXPECT_EQ(Door.UserName, "John"); EXPECT_EQ(Door.UserLastName, ""); }},
+      {7, "mary-ann", [] { EXPECT_EQ(Door.UserName, "Mary-Ann Smith"); }},
+      {8, "o'neil", [] { EXPECT_EQ(Door.UserName, "John O'neil"); }},
+      {3, "", [] { EXPECT_EQ(Door.SysopName, "Jane"); }},
+      {1, "  the lantern  ", [] { EXPECT_EQ(Door.BbsName, "THE LANTERN"); }},
+      {11, "$FF", [] { EXPECT_EQ(Door.SecurityLevel, 255); }},
+      {11, "  -1", [] { EXPECT_EQ(Door.SecurityLevel, 65535); }},
+      {11, "70000", [] { EXPECT_EQ(Door.SecurityLevel, 70000 & 0xFFFF); }},
+      {11, "12abc", [] { EXPECT_EQ(Door.SecurityLevel, 0); }},
+      {11, "99999999999", [] { EXPECT_EQ(Door.SecurityLevel, 0); }},
+      {12, "$10", [] { EXPECT_EQ(Door.TimeLeft, 16); }},
+      {12, "40000", [] { EXPECT_EQ(Door.TimeLeft, static_cast<int16_t>(40000 - 65536)); }},
+      {12, "+7 ", [] { EXPECT_EQ(Door.TimeLeft, 7); }},
+      {9, std::string(300, 'c'), [] { EXPECT_EQ(Door.UserCity, std::string(255, 'c')); }},
+      {7, std::string(40, 'a'), [] { EXPECT_EQ(Door.UserFirstName.size(), 35u); }},
+      {9, std::string("A\0B\xFE", 4), [] { EXPECT_EQ(Door.UserCity, std::string("A\0B\xFE", 4)); }},
+      {13, "an extra line", [] { EXPECT_EQ(Door.TimeLeft, 45); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("line " + std::to_string(c.line) + " = " + c.value);
+    Door = DoorState();
+    Door.ShowSysopInfo = false;
+    std::vector<std::string> lines = kDorinfo;
+    if (c.line == 13) {
+      lines.push_back(c.value);
+    } else {
+      lines[static_cast<size_t>(c.line - 1)] = c.value;
+    }
+    ReadDorinfo(Join(lines));
+    c.check();
+  }
+}
+
+TEST_F(DropFilesTest, OverLongLinesAreCutAndTheNextLineIsStillRead) {
+  std::vector<std::string> lines = kDorinfo;
+  lines[8] = std::string(1000, 'x');
+  ReadDorinfo(Join(lines));
+  EXPECT_EQ(Door.UserCity.size(), 255u);
+  EXPECT_TRUE(Door.AnsiGraphics);
+  EXPECT_EQ(Door.SecurityLevel, 100);
+  EXPECT_EQ(Door.TimeLeft, 45);
+}
+
+TEST_F(DropFilesTest, LineEndsAndShortFiles) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::function<void()> check;
+  } cases[] = {
+      {"LF only", Join(kDorinfo, "\n"),
+       [] { EXPECT_EQ(Door.UserName, "John Smith"); EXPECT_EQ(Door.TimeLeft, 45); }},
+      {"no end on the last line", Join(kDorinfo).substr(0, Join(kDorinfo).size() - 2),
+       [] { EXPECT_EQ(Door.TimeLeft, 45); }},
+      {"blank lines", Join({"", "", "", "", "", "", "", "", "", "", "", ""}),
+       [] {
+         EXPECT_EQ(Door.UserName, "");
+         EXPECT_TRUE(Door.LocalMode);
+         EXPECT_TRUE(Door.AnsiGraphics);
+         EXPECT_EQ(Door.TimeLeft, 0);
+       }},
+      {"four lines", Join({"BBS", "A", "B", "COM1"}),
+       [] {
+         EXPECT_FALSE(Door.LocalMode);
+         EXPECT_EQ(Door.UserName, "");
+         EXPECT_EQ(Door.SecurityLevel, 0);
+         EXPECT_EQ(Door.TimeLeft, 0);
+       }},
+      {"empty file", "", [] { EXPECT_EQ(Door.BbsName, ""); EXPECT_TRUE(Door.LocalMode); }},
+      {"Ctrl-Z ends the text", Join({"BBS", "A", "B", "COM1"}) + "\x1A" + "more",
+       [] { EXPECT_EQ(Door.BaudText, ""); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Door = DoorState();
+    Door.ShowSysopInfo = false;
+    ReadDorinfo(c.text);
+    c.check();
+  }
+}
+
+TEST_F(DropFilesTest, FilesAreFoundWhateverCaseTheBbsWrites) {
+  struct Case {
+    const char* dorinfo;
+    const char* exitinfo;
+  } cases[] = {{"DORINFO1.DEF", "EXITINFO.BBS"}, {"dorinfo1.def", "exitinfo.bbs"},
+               {"DorInfo1.Def", "ExitInfo.Bbs"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dorinfo);
+    for (const std::string& n : Names()) unlink(dir.File(n).c_str());
+    Door = DoorState();
+    Door.ShowSysopInfo = false;
+    dir.Write(c.dorinfo, Join(kDorinfo));
+    WriteBytes(c.exitinfo, ExitInfoRecord());
+    GetDorinfo("1", dir.path());
+    EXPECT_EQ(Door.UserName, "John Smith");
+    EXPECT_EQ(Door.ScreenLength, 30);
+  }
+}
+
+TEST_F(DropFilesTest, NodeNameAndDirectory) {
+  dir.Write("DORINFO2.DEF", Join(kDorinfo));
+  WriteBytes("EXITINFO.BBS", ExitInfoRecord());
+  Door.FixedDorinfoName = false;
+  GetDorinfo("2", dir.path() + "/");
+  EXPECT_EQ(Door.UserName, "John Smith");
+
+  // Fixed name: dorinfo1.def whatever the node.
+  Door = DoorState();
+  Door.ShowSysopInfo = false;
+  EXPECT_EQ(HaltCodeOf([&] { GetDorinfo("2", dir.path()); }), 4);
+
+  // No directory: the current one, and BbsDirectory stays empty.
+  dir.Write("DORINFO1.DEF", Join(kDorinfo));
+  Door = DoorState();
+  Door.ShowSysopInfo = false;
+  GetDorinfo("1", "");
+  EXPECT_EQ(Door.BbsDirectory, "");
+  EXPECT_EQ(Door.UserName, "John Smith");
+}
+
+TEST_F(DropFilesTest, MissingFilesEndWithTheirExitCodes) {
+  Door.DebugLogOn = true;
+  EXPECT_EQ(HaltCodeOf([&] { GetDorinfo("1", dir.path()); }), 4);
+  EXPECT_EQ(LogTexts().back(), "Could not find " + dir.path() + "/dorinfo1.def");
+
+  dir.Write("DORINFO1.DEF", Join(kDorinfo));
+  EXPECT_EQ(HaltCodeOf([&] { GetDorinfo("1", dir.path()); }), 5);
+  EXPECT_EQ(LogTexts().back(), "Could not find " + dir.path() + "/exitinfo.bbs");
+
+  Door = DoorState();
+  Door.DebugLogOn = true;
+  Door.UseDoorSys = true;
+  EXPECT_EQ(HaltCodeOf([&] { GetDorinfo("1", dir.path()); }), 5);
+  EXPECT_EQ(LogTexts().back(), "Could not find " + dir.path() + "/door.sys");
+
+  EXPECT_EQ(HaltCodeOf([&] { GetDorinfo("1", dir.path() + "/nowhere"); }), 6);
+  EXPECT_EQ(LocalText().find("A Directory Change error has occured trying to locate"), 0u);
+  EXPECT_NE(LocalText().find(dir.path() + "/nowhere"), std::string::npos);
+  EXPECT_EQ(Names(), std::vector<std::string>{"DORINFO1.DEF"});
+}
+
+TEST_F(DropFilesTest, WithoutExitInfoNothingButTheDorinfoIsRead) {
+  dir.Write("DORINFO1.DEF", Join(kDorinfo));
+  WriteBytes("EXITINFO.BBS", Bytes(kRa004Size, 1));
+  Door.ReadExitInfo = false;
+  GetDorinfo("1", dir.path());
+  EXPECT_EQ(Door.UserName, "John Smith");
+  EXPECT_EQ(ReadBytes("EXITINFO.BBS"), Bytes(kRa004Size, 1));  // not converted
+  EXPECT_EQ(Door.ScreenLength, 24);
+  EXPECT_TRUE(Door.IsRA1);
+  EXPECT_FALSE(Door.IsRA004);
+}
+
+TEST_F(DropFilesTest, ExitInfoCutAtEveryLength) {
+  // Each cut is read whole (converted first at the two foreign sizes) or ends
+  // with "read past end" and the BBS's file untouched; never a partial record.
+  dir.Write("DORINFO1.DEF", Join(LocalDorinfo()));
+  Bytes full = ExitInfoRecord(0);
+  for (size_t i = 0; i < full.size(); ++i) full[i] = static_cast<uint8_t>(full[i] ^ (i * 13));
+  full[389] = full[390] = 0;  // screen length 0: ScreenLength keeps 24
+  full.push_back(0x42);  // one byte more than a record
+  for (size_t length = 0; length <= full.size(); ++length) {
+    SCOPED_TRACE("length " + std::to_string(length));
+    Door = DoorState();
+    Door.ShowSysopInfo = false;
+    for (const std::string& n : Names()) {
+      if (n != "DORINFO1.DEF") unlink(dir.File(n).c_str());
+    }
+    const Bytes cut(full.begin(), full.begin() + static_cast<long>(length));
+    WriteBytes("EXITINFO.BBS", cut);
+    const int error = RunTimeErrorOf([&] { GetDorinfo("1", dir.path()); });
+    if (length >= kExitInfoSize) {
+      EXPECT_EQ(error, 0);
+      EXPECT_EQ(Bytes(Door.ExitInfoRecord.bytes, Door.ExitInfoRecord.bytes + kExitInfoSize),
+                Bytes(full.begin(), full.begin() + kExitInfoSize));
+      EXPECT_EQ(ReadBytes("EXITINFO.BBS"), cut);
+    } else if (length == kRa004Size || length == kQbbsSize) {
+      EXPECT_EQ(error, 0);
+      EXPECT_TRUE(length == kRa004Size ? Door.IsRA004 : Door.IsQBBS);
+      EXPECT_EQ(ReadBytes("EXITINFO.BBS").size(), kExitInfoSize);
+      KitExitHandler();
+      EXPECT_EQ(ReadBytes("EXITINFO.BBS").size(), length);
+    } else {
+      EXPECT_EQ(error, 100);
+      EXPECT_EQ(Bytes(Door.ExitInfoRecord.bytes, Door.ExitInfoRecord.bytes + kExitInfoSize),
+                Bytes(kExitInfoSize, 0));  // nothing of the partial record taken
+      EXPECT_EQ(ReadBytes("EXITINFO.BBS"), cut);
+      EXPECT_FALSE(Door.IsRA004 || Door.IsQBBS);
+    }
+    EXPECT_EQ(Door.ScreenLength, 24);  // the record's screen length is 0
+  }
+}
+
+TEST_F(DropFilesTest, ForeignExitInfoIsConvertedOnceAndBackAtExit) {
+  struct Case {
+    size_t size;
+    const char* saved;
+    const char* notice;
+  } cases[] = {
+      {kRa004Size, "exitinfo.RA0", "\xFE Converting RA 0.04 EXITINFO.BBS to RA 1.xx format\r\n"},
+      {kQbbsSize, "exitinfo.qck", "\xFE Converting QBBS V2.75 ExitInfo.Bbs to RA V1.00\r\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    for (const std::string& n : Names()) unlink(dir.File(n).c_str());
+    Door = DoorState();
+    Door.ShowSysopInfo = false;
+    local.clear();
+    dir.Write("dorinfo1.def", Join(LocalDorinfo()));
+    Bytes bbs = Pattern(c.size, 5);
+    for (size_t t : {241, 277, 303, 319, 332, 345, 351, 420, 426}) bbs[t] = 2;
+    PutWord(bbs.data(), 389, 50);
+    bbs[361] = 0x03;
+    WriteBytes("exitinfo.bbs", bbs);
+
+    GetDorinfo("1", dir.path());
+    EXPECT_EQ(LocalText(), c.notice);  // one conversion, not two
+    EXPECT_FALSE(Door.IsRA1);
+    EXPECT_EQ(Door.ScreenLength, 50);
+    EXPECT_EQ(Door.UserFlags[1], "XX------");
+    EXPECT_EQ(ReadBytes("exitinfo.bbs").size(), kExitInfoSize);
+    EXPECT_EQ(ReadBytes(c.saved), bbs);
+
+    KitExitHandler();
+    EXPECT_EQ(ReadBytes("exitinfo.bbs").size(), c.size);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"dorinfo1.def", "exitinfo.bbs"}));
+  }
+}
+
+TEST_F(DropFilesTest, DoorSysInBothStyles) {
+  std::vector<std::string> gap(21);
+  gap[0] = "COM2:";
+  gap[4] = "19200";
+  gap[9] = "JOE BLOGGS";
+  gap[10] = "Leeds";
+  gap[14] = "50";
+  gap[18] = "33";
+  gap[19] = "GR";
+  const std::vector<std::string> ra = {"joe bloggs", "2", "2400", "20", "G", "x"};
+
+  struct Case {
+    std::string what;
+    std::vector<std::string> lines;
+    int line;  // 1-based line to replace, 0 for none
+    std::string value;
+    std::function<void()> check;
+  } cases[] = {
+      {"GAP", gap, 0, "",
+       [] {
+         EXPECT_FALSE(Door.LocalMode);
+         EXPECT_EQ(Door.ComPort, 1);
+         EXPECT_EQ(Door.BaudText, "19200 BAUD,N,8,1");
+         EXPECT_EQ(Door.UserName, "Joe Bloggs");
+         EXPECT_EQ(Door.UserFirstName, "Joe");
+         EXPECT_EQ(Door.UserLastName, " Bloggs");
+         EXPECT_EQ(Door.UserCity, "Leeds");
+         EXPECT_EQ(Door.SecurityLevel, 50);
+         EXPECT_EQ(Door.TimeLeft, 33);
+         EXPECT_TRUE(Door.AnsiGraphics);
+         EXPECT_EQ(Door.BbsName, "BBS");
+         EXPECT_EQ(Door.SysopName, "Sysop");
+         EXPECT_EQ(Door.SysopFirstName, "Sysop");
+         EXPECT_EQ(Door.SysopLastName, "");
+         EXPECT_FALSE(Door.IsRA1);
+         EXPECT_EQ(Door.BbsDirectory, "");
+       }},
+      {"GAP local", gap, 1, "COM0:", [] { EXPECT_TRUE(Door.LocalMode); }},
+      {"GAP COM4", gap, 1, "COM4:", [] { EXPECT_EQ(Door.ComPort, 3); }},
+      {"GAP no colon after the name", gap, 1, "COM1:x", [] { EXPECT_EQ(Door.ComPort, 0); }},
+      {"GAP G", gap, 20, "G", [] { EXPECT_TRUE(Door.AnsiGraphics); }},
+      {"GAP NG", gap, 20, "NG", [] { EXPECT_FALSE(Door.AnsiGraphics); }},
+      {"GAP GR and a blank", gap, 20, "GR ", [] { EXPECT_FALSE(Door.AnsiGraphics); }},
+      {"GAP empty graphics", gap, 20, "", [] { EXPECT_FALSE(Door.AnsiGraphics); }},
+      {"GAP untrimmed number", gap, 15, "50 ", [] { EXPECT_EQ(Door.SecurityLevel, 0); }},
+      {"GAP one-word name", gap, 10, "JOE",
+       [] {
+         EXPECT_EQ(Door.UserFirstName, "Joe");
+         EXPECT_EQ(Door.UserLastName, "Joe");
+       }},
+      {"GAP name with a leading blank", gap, 10, " joe",
+       [] {
+         EXPECT_EQ(Door.UserFirstName, " Joe");
+         EXPECT_EQ(Door.UserLastName, " Joe");
+       }},
+      {"RA", ra, 0, "",
+       [] {
+         EXPECT_EQ(Door.UserName, "Joe Bloggs");
+         EXPECT_EQ(Door.UserFirstName, "Joe");
+         EXPECT_FALSE(Door.LocalMode);
+         EXPECT_EQ(Door.ComPort, 1);  // port 2 is COM2
+         EXPECT_EQ(Door.BaudText, "2400 BAUD,N,8,1");
+         EXPECT_EQ(Door.TimeLeft, 20);
+         EXPECT_TRUE(Door.AnsiGraphics);
+         EXPECT_EQ(Door.UserCity, "Unknown");
+         EXPECT_EQ(Door.SecurityLevel, 0);
+         EXPECT_EQ(Door.BbsName, "BBS");
+       }},
+      {"RA local", ra, 2, "0", [] { EXPECT_TRUE(Door.LocalMode); }},
+      {"RA GR is not ANSI", ra, 5, "GR", [] { EXPECT_FALSE(Door.AnsiGraphics); }},
+      {"RA short first line", {"COM1", "1"}, 0, "",
+       [] {
+         EXPECT_EQ(Door.UserName, "Com1");  // fewer than five characters: RA style
+         EXPECT_EQ(Door.TimeLeft, 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Door = DoorState();
+    Door.ShowSysopInfo = false;
+    Door.UseDoorSys = true;
+    Door.DebugLogOn = true;
+    unlink(dir.File("VX_Debug.Log").c_str());
+    std::vector<std::string> lines = c.lines;
+    if (c.line > 0) lines[static_cast<size_t>(c.line - 1)] = c.value;
+    dir.Write("DOOR.SYS", Join(lines));
+    GetDorinfo("1", dir.path());
+    c.check();
+    const std::vector<std::string> log = LogTexts();
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[0], "Looking for " + dir.path() + "/door.sys");
+    EXPECT_EQ(log[1], c.what.substr(0, 3) == "GAP" ? "Door.Sys is a GAP/PCBoard Style"
+                                                   : "Door.Sys is RemoteAccess Style");
+    EXPECT_EQ(log[2], "Succesfully read Door.Sys");
+    EXPECT_EQ(log.back(), "GetDorinfo completed successfully!");
+  }
+}
+
+TEST_F(DropFilesTest, DebugLogOfADorinfoRead) {
+  Door.DebugLogOn = true;
+  dir.Write("DORINFO1.DEF", Join(kDorinfo));
+  WriteBytes("EXITINFO.BBS", ExitInfoRecord());
+  GetDorinfo("1", dir.path());
+  const std::string d = dir.path() + "/";
+  EXPECT_EQ(LogTexts(), (std::vector<std::string>{
+                            "Searching For " + d + "dorinfo1.def", "Reading Dorinfo",
+                            "Searching for " + d + "exitinfo.bbs", "Reading EXITINFO.BBS",
+                            "Assigning Online Message Name for RA 1.xx", "Message name = ",
+                            "GetDorinfo completed successfully!"}));
+}
+
+}  // namespace
