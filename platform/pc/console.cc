@@ -1,16 +1,283 @@
-// Stub: filled in below.
+// The local console driver: the bytes of the local channel go through the
+// ANSI parser into the video buffer at the console's cursor, as the DOS
+// console driver showed them, and the CRT-style console operations act on
+// the same cursor, colour and cells. Each byte is also handed to the local
+// display, which shows it on the target the sysop chose.
 #include "platform/pc/console.h"
+
+#include <algorithm>
+
+#include "platform/pc/ansi_parser.h"
+#include "platform/pc/local_display.h"
+#include "platform/pc/video.h"
+
 namespace pc {
-void ConsoleWrite(uint8_t) {}
-void ConsoleWrite(const std::string&) {}
-void ConsoleFlush() {}
-void GotoXY(int, int) {}
-int WhereX() { return 1; }
-int WhereY() { return 1; }
-void ClrEol() {}
-void ClrScr() {}
-void TextColor(int) {}
-void TextBackground(int) {}
-uint8_t TextAttr() { return 7; }
-void ResetConsoleForTests() {}
+namespace {
+
+// PC colour of each ANSI colour digit (the inverse of black, red, green,
+// yellow, blue, magenta, cyan, white in PC order).
+constexpr uint8_t kPcColorOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+class Console : public AnsiListener {
+ public:
+  Console() : parser_(this) {}
+
+  void Reset() {
+    parser_.Reset();
+    column_ = line_ = 1;
+    saved_column_ = saved_line_ = 1;
+    SetAttr(0x07);
+    wrap_ = true;
+  }
+
+  void Write(uint8_t byte) { parser_.Feed(byte); }
+
+  // --- the parser's pieces ---
+  void Print(uint8_t byte) override {
+    Cell& cell = Video().At(column_, line_);
+    cell.ch = byte;
+    cell.attr = Attr();
+    if (column_ < kColumns) {
+      ++column_;
+    } else if (wrap_) {
+      column_ = 1;
+      LineFeed();
+    }
+  }
+
+  void Execute(uint8_t control) override {
+    switch (control) {
+      case 7:
+        RingLocalBell();
+        break;
+      case 8:  // backspace moves left, erasing nothing, and stops at column 1
+        if (column_ > 1) --column_;
+        break;
+      case 9: {  // blanks up to the next tab stop (columns 9, 17, ... 73, then the next line)
+        int blanks = 8 - (column_ - 1) % 8;
+        for (int i = 0; i < blanks; ++i) Print(' ');
+        break;
+      }
+      case 10:
+        LineFeed();
+        break;
+      case 13:
+        column_ = 1;
+        break;
+    }
+  }
+
+  void Csi(const CsiCommand& c) override {
+    if (c.private_marker != 0) {
+      // ESC[?7h / ESC[=7h and their l forms switch line wrap; other modes
+      // (video modes, cursor keys) mean nothing here.
+      if ((c.final_byte == 'h' || c.final_byte == 'l') && c.Param(0, 0) == 7 && c.intermediate == 0) {
+        wrap_ = c.final_byte == 'h';
+      }
+      return;
+    }
+    if (c.intermediate != 0) return;
+    const int n = std::max(1, c.Param(0, 1));
+    switch (c.final_byte) {
+      case 'H':
+      case 'f':
+        line_ = Clamp(c.Param(0, 1), kLines);
+        column_ = Clamp(c.Param(1, 1), kColumns);
+        break;
+      case 'A':
+        line_ = std::max(1, line_ - n);
+        break;
+      case 'B':
+        line_ = std::min(kLines, line_ + n);
+        break;
+      case 'C':
+        column_ = std::min(kColumns, column_ + n);
+        break;
+      case 'D':
+        column_ = std::max(1, column_ - n);
+        break;
+      case 'J':
+        EraseDisplay(c.Param(0, 0));
+        break;
+      case 'K':
+        EraseLine(c.Param(0, 0));
+        break;
+      case 'm':
+        SelectGraphicRendition(c);
+        break;
+      case 's':
+        saved_column_ = column_;
+        saved_line_ = line_;
+        break;
+      case 'u':
+        column_ = saved_column_;
+        line_ = saved_line_;
+        break;
+      default:
+        // Everything else is ignored, the device status report (ESC[6n)
+        // among them: the console never answers a display file with keys.
+        break;
+    }
+  }
+
+  // --- the console operations ---
+  void GotoXY(int column, int line) {
+    if (column < 1 || column > kColumns || line < 1 || line > kLines) return;
+    column_ = column;
+    line_ = line;
+  }
+  int WhereX() const { return column_; }
+  int WhereY() const { return line_; }
+  void ClrEol() { Blank(line_, column_, kColumns); }
+  void ClrScr() {
+    Video().Clear(Attr());
+    column_ = line_ = 1;
+  }
+  void TextColor(int color) {
+    foreground_ = static_cast<uint8_t>(color & 0x07);
+    bold_ = (color & 0x08) != 0;
+    blink_ = color > 15;  // the CRT unit took 16 and up (Blink = 128 added) as blinking
+    reverse_ = conceal_ = false;
+  }
+  void TextBackground(int color) {
+    background_ = static_cast<uint8_t>(color & 0x07);
+    reverse_ = conceal_ = false;
+  }
+
+  uint8_t Attr() const {
+    uint8_t fg = foreground_, bg = background_;
+    if (reverse_) std::swap(fg, bg);
+    if (conceal_) fg = bg;
+    return static_cast<uint8_t>((blink_ ? 0x80 : 0) | (bg << 4) | (bold_ ? 0x08 : 0) | fg);
+  }
+
+ private:
+  static int Clamp(int v, int top) { return std::min(top, std::max(1, v)); }
+
+  void SetAttr(uint8_t attr) {
+    foreground_ = attr & 0x07;
+    bold_ = (attr & 0x08) != 0;
+    background_ = (attr >> 4) & 0x07;
+    blink_ = (attr & 0x80) != 0;
+    reverse_ = conceal_ = false;
+  }
+
+  void LineFeed() {
+    if (line_ < kLines) {
+      ++line_;
+      return;
+    }
+    VideoBuffer& v = Video();
+    for (int l = 1; l < kLines; ++l) {
+      for (int c = 1; c <= kColumns; ++c) v.At(c, l) = v.At(c, l + 1);
+    }
+    Blank(kLines, 1, kColumns);
+  }
+
+  void Blank(int line, int from, int to) {
+    const uint8_t attr = Attr();
+    for (int c = from; c <= to; ++c) Video().At(c, line) = Cell{' ', attr};
+  }
+
+  void EraseDisplay(int mode) {
+    switch (mode) {
+      case 0:
+        Blank(line_, column_, kColumns);
+        for (int l = line_ + 1; l <= kLines; ++l) Blank(l, 1, kColumns);
+        break;
+      case 1:
+        for (int l = 1; l < line_; ++l) Blank(l, 1, kColumns);
+        Blank(line_, 1, column_);
+        break;
+      case 2:
+        ClrScr();  // the DOS console homes the cursor after clearing
+        break;
+    }
+  }
+
+  void EraseLine(int mode) {
+    switch (mode) {
+      case 0:
+        Blank(line_, column_, kColumns);
+        break;
+      case 1:
+        Blank(line_, 1, column_);
+        break;
+      case 2:
+        Blank(line_, 1, kColumns);
+        break;
+    }
+  }
+
+  void SelectGraphicRendition(const CsiCommand& c) {
+    const int count = std::max(1, c.count);
+    for (int i = 0; i < count; ++i) {
+      const int p = c.Param(i, 0);
+      if (p == 0) {
+        SetAttr(0x07);
+      } else if (p == 1) {
+        bold_ = true;
+      } else if (p == 5 || p == 6) {
+        blink_ = true;
+      } else if (p == 7) {
+        reverse_ = true;
+      } else if (p == 8) {
+        conceal_ = true;
+      } else if (p == 22) {
+        bold_ = false;
+      } else if (p == 25) {
+        blink_ = false;
+      } else if (p == 27) {
+        reverse_ = false;
+      } else if (p == 28) {
+        conceal_ = false;
+      } else if (p >= 30 && p <= 37) {
+        foreground_ = kPcColorOfAnsi[p - 30];
+      } else if (p == 39) {
+        foreground_ = 7;
+      } else if (p >= 40 && p <= 47) {
+        background_ = kPcColorOfAnsi[p - 40];
+      } else if (p == 49) {
+        background_ = 0;
+      }
+      // Underline (4) shows only on a monochrome adapter; others are unknown.
+    }
+  }
+
+  AnsiParser parser_;
+  int column_ = 1, line_ = 1;
+  int saved_column_ = 1, saved_line_ = 1;
+  uint8_t foreground_ = 7, background_ = 0;
+  bool bold_ = false, blink_ = false, reverse_ = false, conceal_ = false;
+  bool wrap_ = true;
+};
+
+Console& TheConsole() {
+  static Console console;
+  return console;
+}
+
+}  // namespace
+
+void ConsoleWrite(uint8_t byte) {
+  TheConsole().Write(byte);
+  OnLocalChannelByte(byte);
+}
+
+void ConsoleWrite(const std::string& bytes) {
+  for (char c : bytes) ConsoleWrite(static_cast<uint8_t>(c));
+}
+
+void ConsoleFlush() { PresentLocal(); }
+
+void GotoXY(int column, int line) { TheConsole().GotoXY(column, line); }
+int WhereX() { return TheConsole().WhereX(); }
+int WhereY() { return TheConsole().WhereY(); }
+void ClrEol() { TheConsole().ClrEol(); }
+void ClrScr() { TheConsole().ClrScr(); }
+void TextColor(int color) { TheConsole().TextColor(color); }
+void TextBackground(int color) { TheConsole().TextBackground(color); }
+uint8_t TextAttr() { return TheConsole().Attr(); }
+void ResetConsoleForTests() { TheConsole().Reset(); }
+
 }  // namespace pc

@@ -62,8 +62,8 @@ const std::array<std::string, 256>& Utf8Table() {
 const std::unordered_map<uint32_t, uint8_t>& ReverseTable() {
   static const std::unordered_map<uint32_t, uint8_t> table = [] {
     std::unordered_map<uint32_t, uint8_t> t;
-    // Highest byte first, so that the blank's code point keeps 0x20, not 0x00.
-    for (int b = 255; b >= 0; --b) t[Cp437ToUnicode(static_cast<uint8_t>(b))] = static_cast<uint8_t>(b);
+    // Byte 0 is left out: its glyph is the blank, which belongs to 0x20.
+    for (int b = 1; b < 256; ++b) t.emplace(Cp437ToUnicode(static_cast<uint8_t>(b)), static_cast<uint8_t>(b));
     return t;
   }();
   return table;

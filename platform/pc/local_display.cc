@@ -1,10 +1,259 @@
-// Stub.
+// The local display: the choice of target, the raw byte channel, and the tty
+// renderer's loop (frames at most every kMinFrameIntervalMs during output and
+// always before the door blocks, through the waits' before-block hook), the
+// host terminal's set-up and restoration, and the exit text.
 #include "platform/pc/local_display.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "platform/dos/clock.h"
+#include "platform/dos/env.h"
+#include "platform/dos/wait.h"
+#include "platform/pc/console.h"
+#include "platform/pc/cp437.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/renderer.h"
+#include "platform/pc/video.h"
+
 namespace pc {
-void StartLocalDisplay(bool) {}
-void StartLocalDisplayWith(LocalTarget) {}
-LocalTarget CurrentLocalTarget() { return LocalTarget::kNone; }
-void PresentLocal() {}
-void StopLocalDisplay() {}
-void WriteExitText(const char*, int) {}
+namespace {
+
+constexpr size_t kRawBufferSize = 4096;
+
+struct Display {
+  LocalTarget target = LocalTarget::kNone;
+  bool active = false;
+  int out_fd = 1;
+  bool broken = false;  // the output refused a write: nothing more is written
+  int hook_id = 0;
+  std::string raw;  // raw target: local channel bytes not yet written
+  // tty target
+  bool has_last = false;
+  Frame last;
+  uint64_t last_generation = 0;
+  int64_t last_frame_ms = 0;
+  bool bell = false;
+  HostSize size;
+};
+
+Display& D() {
+  static Display d;
+  return d;
+}
+
+void WriteAll(int fd, const char* data, size_t size) {
+  Display& d = D();
+  if (d.broken && fd == d.out_fd) return;
+  while (size > 0) {
+    ssize_t n = write(fd, data, size);
+    if (n > 0) {
+      data += n;
+      size -= static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {
+      pollfd p{fd, POLLOUT, 0};
+      poll(&p, 1, 1000);
+      continue;
+    }
+    if (fd == d.out_fd) d.broken = true;  // a closed log pipe ends the local display, not the door
+    return;
+  }
+}
+
+void WriteAll(int fd, const std::string& s) { WriteAll(fd, s.data(), s.size()); }
+
+// CP437 text as the terminal shows it; line ends kept, every other byte a glyph.
+std::string ToTerminalText(const char* bytes, int length) {
+  std::string out;
+  for (int i = 0; i < length; ++i) {
+    const uint8_t b = static_cast<uint8_t>(bytes[i]);
+    if (b == '\r' || b == '\n') {
+      out += static_cast<char>(b);
+    } else {
+      out += Cp437ToUtf8(b);
+    }
+  }
+  return out;
+}
+
+HostSize QuerySize(int fd) {
+  HostSize size;
+  winsize ws{};
+  if (ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    size.lines = ws.ws_row;
+    size.columns = ws.ws_col;
+  }
+  return size;
+}
+
+void RenderNow() {
+  Display& d = D();
+  const VideoBuffer& video = Video();
+  const HostSize size = QuerySize(d.out_fd);
+  if (size.lines != d.size.lines || size.columns != d.size.columns) {
+    d.size = size;
+    d.has_last = false;  // a resized terminal is drawn afresh
+  }
+  const bool cursor_same =
+      d.has_last && d.last.cursor_column == WhereX() && d.last.cursor_line == WhereY();
+  if (d.has_last && cursor_same && video.generation() == d.last_generation && !d.bell) return;
+  Frame next = Frame::FromVideo(video, WhereX(), WhereY());
+  std::string bytes;
+  if (!d.has_last) bytes = "\x1B[0m\x1B[H\x1B[2J";
+  bytes += RenderFrame(d.has_last ? &d.last : nullptr, next, d.size);
+  if (d.bell) bytes += '\a';  // the door's own bell, once a frame at most
+  d.bell = false;
+  WriteAll(d.out_fd, bytes);
+  d.last = next;
+  d.has_last = true;
+  d.last_generation = video.generation();
+  d.last_frame_ms = dos::CurrentClock().MonotonicMs();
+}
+
+void FlushRaw() {
+  Display& d = D();
+  if (d.raw.empty()) return;
+  WriteAll(d.out_fd, d.raw);
+  d.raw.clear();
+}
+
+// The line below everything the frame shows (and below the cursor).
+int LineBelowContent() {
+  const Display& d = D();
+  int last = WhereY();
+  for (int line = kLines; line > last; --line) {
+    bool blank = true;
+    for (int c = 1; c <= kColumns && blank; ++c) {
+      const Cell& cell = Video().At(c, line);
+      blank = (cell.ch == ' ' || cell.ch == 0) && (cell.attr & 0x70) == 0;
+    }
+    if (!blank) {
+      last = line;
+      break;
+    }
+  }
+  return last < d.size.lines ? last : d.size.lines;
+}
+
+bool IsTerminal(int fd) { return isatty(fd) == 1; }
+
+// Standard input as a key script: a pipe, a file or a socket.
+bool IsKeyStream(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return false;
+  return S_ISFIFO(st.st_mode) || S_ISREG(st.st_mode) || S_ISSOCK(st.st_mode);
+}
+
+}  // namespace
+
+void StartLocalDisplay(bool caller_on_stdio) {
+  std::string choice = dos::GetEnv("VX_LOCAL");
+  for (char& c : choice) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  LocalTarget target;
+  if (caller_on_stdio) {
+    target = LocalTarget::kNone;
+  } else if (choice == "none") {
+    target = LocalTarget::kNone;
+  } else if (choice == "tty" || IsTerminal(1)) {
+    target = LocalTarget::kTty;
+  } else {
+    target = LocalTarget::kRaw;
+  }
+  StartLocalDisplayWith(target, 1);
+  if (caller_on_stdio) {
+    OpenKeyboard(KeySource::kNone, -1);
+  } else if (IsTerminal(0)) {
+    OpenKeyboard(target == LocalTarget::kTty ? KeySource::kTerminal : KeySource::kNone, 0);
+  } else if (IsKeyStream(0)) {
+    OpenKeyboard(KeySource::kStream, 0);
+  } else {
+    OpenKeyboard(KeySource::kNone, -1);
+  }
+}
+
+void StartLocalDisplayWith(LocalTarget target, int out_fd) {
+  Display& d = D();
+  if (d.hook_id) dos::RemoveBeforeBlockHook(d.hook_id);
+  d = Display();
+  d.target = target;
+  d.out_fd = out_fd;
+  d.active = true;
+  if (target == LocalTarget::kNone) return;
+  d.hook_id = dos::AddBeforeBlockHook(PresentLocal);
+  if (target == LocalTarget::kTty) {
+    d.size = QuerySize(out_fd);
+    WriteAll(out_fd, "\x1B[?7l");  // no line wrap: the renderer places every cell itself
+    RenderNow();
+  }
+}
+
+LocalTarget CurrentLocalTarget() { return D().target; }
+
+void PresentLocal() {
+  Display& d = D();
+  if (!d.active) return;
+  if (d.target == LocalTarget::kRaw) FlushRaw();
+  if (d.target == LocalTarget::kTty) RenderNow();
+}
+
+void OnLocalChannelByte(uint8_t byte) {
+  Display& d = D();
+  if (!d.active) return;
+  if (d.target == LocalTarget::kRaw) {
+    d.raw.push_back(static_cast<char>(byte));
+    if (d.raw.size() >= kRawBufferSize) FlushRaw();
+  } else if (d.target == LocalTarget::kTty) {
+    if (dos::CurrentClock().MonotonicMs() - d.last_frame_ms >= kMinFrameIntervalMs) RenderNow();
+  }
+}
+
+void RingLocalBell() {
+  if (D().target == LocalTarget::kTty) D().bell = true;
+}
+
+void StopLocalDisplay() {
+  Display& d = D();
+  if (d.active) {
+    if (d.target == LocalTarget::kRaw) FlushRaw();
+    if (d.target == LocalTarget::kTty) {
+      RenderNow();
+      char move[32];
+      std::snprintf(move, sizeof move, "\x1B[%d;1H\r\n", LineBelowContent());
+      WriteAll(d.out_fd, std::string("\x1B[0m\x1B[?25h\x1B[?7h") + move);
+    }
+    if (d.hook_id) dos::RemoveBeforeBlockHook(d.hook_id);
+    d.hook_id = 0;
+    d.active = false;
+  }
+  CloseKeyboard();
+}
+
+void WriteExitText(const char* bytes, int length) {
+  Display& d = D();
+  if (length <= 0) return;
+  if (d.active && d.target != LocalTarget::kNone) {
+    // The exit text is part of the local screen, as on the DOS console.
+    for (int i = 0; i < length; ++i) ConsoleWrite(static_cast<uint8_t>(bytes[i]));
+    PresentLocal();
+    return;
+  }
+  // Under none standard error (standard output may be the caller's line);
+  // after the display has stopped, standard output.
+  const int fd = d.target == LocalTarget::kNone ? 2 : 1;
+  if (IsTerminal(fd)) {
+    WriteAll(fd, ToTerminalText(bytes, length));
+  } else {
+    WriteAll(fd, bytes, static_cast<size_t>(length));
+  }
+}
+
 }  // namespace pc
