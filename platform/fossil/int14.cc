@@ -52,7 +52,13 @@ int ParseFd(const std::string& text) {
 }  // namespace
 
 void Int14(Registers& regs) {
-  if (!g_driver) return;  // nothing answers: the registers stay as they were
+  if (!g_driver) {
+    // Nothing is there: no signature, no character, no carrier, no room.
+    // (Left as it was, AX would still hold the function number, and 0x03 in
+    // AH reads as "character waiting" with a NUL to receive.)
+    regs.ax = 0;
+    return;
+  }
   g_driver->Call(regs);
   SyncSource();
 }
