@@ -59,6 +59,12 @@ bool GetCurrentDir(std::string* dir) {
 
 bool ChangeDir(const std::string& dir) {
   if (dir.empty()) return true;
+  // A host directory as GetCurrentDir gives it is entered as it stands, so
+  // returning to it works even when its name holds a "\".
+  struct stat st;
+  if (dir[0] == '/' && stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    return chdir(dir.c_str()) == 0;
+  }
   std::string host;
   if (!ResolvePath(dir, &host, nullptr)) return false;
   if (host.empty()) return true;

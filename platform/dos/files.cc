@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/dos/errors.h"
@@ -412,6 +413,12 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path) {
 void WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& data) {
   std::string host = Resolve(path, __LINE__);
   if (host.back() == '/') FAIL(kErrAccessDenied);
+  // A symbolic link stays a link: the file it points to is replaced.
+  struct stat lst;
+  if (lstat(host.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+    char real[4096];
+    if (realpath(host.c_str(), real)) host = real;
+  }
   const std::string dir = ParentOf(host);
   size_t slash = host.rfind('/');
   const std::string base = slash == std::string::npos ? host : host.substr(slash + 1);
@@ -469,9 +476,14 @@ void RenameFile(const std::string& from, const std::string& to) {
     int err = errno;
     FAIL(ErrorFor(err, FileOp::kOpen, src));
   }
-  // DOS never renames over an existing name.
-  if (lstat(dst.c_str(), &st) == 0) FAIL(kErrAccessDenied);
-  if (rename(src.c_str(), dst.c_str()) < 0) {
+  // DOS never renames over an existing name; the kernel checks it in the
+  // same step where the file system can.
+  int r = renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE);
+  if (r < 0 && (errno == EINVAL || errno == ENOSYS)) {
+    if (lstat(dst.c_str(), &st) == 0) FAIL(kErrAccessDenied);
+    r = rename(src.c_str(), dst.c_str());
+  }
+  if (r < 0) {
     int err = errno;
     FAIL(ErrorFor(err, FileOp::kWrite, dst));
   }

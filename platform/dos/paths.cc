@@ -102,7 +102,11 @@ bool ResolvePath(const std::string& dos_path, std::string* host_path, int* error
       // "C:NAME" is relative to the drive's current directory: the process's
       // own when it lies on that drive, otherwise the drive's root.
       char cwd[4096];
-      if (getcwd(cwd, sizeof cwd) && IsInside(cwd, root)) base = cwd;
+      // The root is compared as the kernel reports directories, so a drive
+      // mapped through a symbolic link is still recognised.
+      char real[4096];
+      const std::string real_root = realpath(root.c_str(), real) ? std::string(real) : root;
+      if (getcwd(cwd, sizeof cwd) && IsInside(cwd, real_root)) base = cwd;
     }
   } else if (!rest.empty() && IsSeparator(rest[0])) {
     base = "/";

@@ -329,6 +329,18 @@ TEST(WriteFileAtomically, ReplacesKeepingModeAndLeavesNoTemporary) {
   EXPECT_EQ(Listing(), (Lines{"ExitInfo.Bbs", "fresh.bin"}));  // no temporary left
 }
 
+TEST(WriteFileAtomically, ALinkStaysALinkToTheNewContents) {
+  TempDir t;
+  ASSERT_EQ(mkdir(t.File("real").c_str(), 0755), 0);
+  t.Write("real/exitinfo.bbs", "old");
+  ASSERT_EQ(symlink("real/exitinfo.bbs", t.File("EXITINFO.BBS").c_str()), 0);
+  dos::WriteFileAtomically("EXITINFO.BBS", {'n', 'e', 'w'});
+  struct stat st;
+  ASSERT_EQ(lstat(t.File("EXITINFO.BBS").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(t.Read("real/exitinfo.bbs"), "new");
+}
+
 TEST(WriteFileAtomically, AFailureAtAnyStepLeavesTheOldFile) {
   TempDir t;
   t.Write("ExitInfo.Bbs", "old");

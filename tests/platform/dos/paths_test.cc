@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/dos/env.h"
 #include "support/temp_dir.h"
@@ -95,6 +96,20 @@ TEST(ResolvePath, DriveLetterMapsThroughTheEnvironment) {
   EXPECT_EQ(Resolve("C:exitinfo.bbs"), want);
 }
 
+TEST(ResolvePath, DriveMappedThroughALinkKnowsItsCurrentDirectory) {
+  TempDir t;
+  MakeDir(t, "Real");
+  MakeDir(t, "Real/Sub");
+  t.Write("Real/Sub/Node1.Ra", "x");
+  ASSERT_EQ(symlink(t.File("Real").c_str(), t.File("link").c_str()), 0);
+  ScopedEnv g("VX_DRIVE_G", t.File("link"));
+  ASSERT_TRUE(dos::ChangeDir("G:\SUB"));
+  std::string host;
+  int error = 0;
+  ASSERT_TRUE(dos::ResolvePath("G:NODE1.RA", &host, &error));
+  EXPECT_EQ(access(host.c_str(), F_OK), 0) << host;
+}
+
 TEST(ResolvePath, DriveRelativeNameOffTheDriveStartsAtItsRoot) {
   TempDir drive(false);
   TempDir cwd;  // the process is elsewhere
@@ -163,6 +178,17 @@ TEST(CurrentDirectory, ChangeWithDriveAndCaseBlindNamesThenBack) {
   EXPECT_FALSE(dos::ChangeDir("R:\\"));
   ASSERT_TRUE(dos::GetCurrentDir(&now));
   EXPECT_EQ(now, t.path() + "/Nodes");  // failures leave it where it was
+
+  // A host directory whose name holds a backslash is returned to as it stands.
+  MakeDir(t, "odd\\name");
+  ASSERT_TRUE(dos::ChangeDir(t.path() + "/odd\\name"));
+  std::string odd;
+  ASSERT_TRUE(dos::GetCurrentDir(&odd));
+  EXPECT_EQ(odd, t.path() + "/odd\\name");
+  ASSERT_TRUE(dos::ChangeDir(start));
+  ASSERT_TRUE(dos::ChangeDir(odd));
+  ASSERT_TRUE(dos::GetCurrentDir(&now));
+  EXPECT_EQ(now, odd);
 
   EXPECT_TRUE(dos::ChangeDir(start));  // the host path given back returns there
   ASSERT_TRUE(dos::GetCurrentDir(&now));
