@@ -123,6 +123,19 @@ TEST(TextReader, PeekAndGetByteByByte) {
   EXPECT_EQ(f->ReadLine(), "");
 }
 
+TEST(TextReader, DosNativeAndMixedCaseTextsReachTheSameFile) {
+  TempDir t;
+  ASSERT_EQ(mkdir(t.File("Bbs").c_str(), 0755), 0);
+  t.Write("Bbs/DORINFO1.DEF", "SYSTEM NAME\r\n");
+  setenv("VX_DRIVE_C", t.path().c_str(), 1);
+  const std::string texts[] = {"C:\\BBS\\DORINFO1.DEF", t.path() + "/Bbs/DORINFO1.DEF",
+                               "c:/bbs/dorinfo1.def", "C:\\Bbs/Dorinfo1.Def", "bbs\\DorInfo1.def"};
+  for (const std::string& text : texts) {
+    EXPECT_EQ(ReadLines(text), (Lines{"SYSTEM NAME"})) << text;
+  }
+  unsetenv("VX_DRIVE_C");
+}
+
 TEST(TextWriter, CreateAppendAndCtrlZTail) {
   TempDir t;
   auto w = dos::TextWriter::Create("Log.Txt");
