@@ -1,33 +1,126 @@
-// The lines of one topic file, held for the viewer's pages.
+// The line index of one topic file: line-start offsets recorded while the
+// file is sized, and the reads of single lines from those offsets.
 #include "app/line_index.h"
 
+#include <cerrno>
 #include <limits>
-#include <memory>
 
-#include "platform/dos/files.h"
+#include "platform/dos/errors.h"
+#include "platform/dos/exit.h"
+#include "platform/dos/paths.h"
 
 namespace {
+
 constexpr size_t kLineLength = 255;
+constexpr size_t kBufferSize = 64 * 1024;
+constexpr char kCtrlZ = 26;
+constexpr size_t kMaxLines = static_cast<size_t>(std::numeric_limits<int32_t>::max());
+
+[[noreturn]] void RaiseFromErrno(int err, dos::FileOp op) {
+  DOS_RUN_ERROR(dos::RunTimeErrorFromErrno(err, op));
+}
+
+// Fills the buffer with the bytes from offset on; false at the end of the
+// file. A failed read raises its run-time error.
+bool FillAt(TopicLines* lines, uint64_t offset) {
+  std::FILE* f = lines->file.get();
+  const uint64_t buffered_end = lines->buffer_offset + lines->buffer_length;
+  // A sequential read needs no seek.
+  if (offset != buffered_end || lines->buffer_length == 0) {
+    if (std::fseek(f, static_cast<long>(offset), SEEK_SET) != 0) {
+      RaiseFromErrno(errno, dos::FileOp::kRead);
+    }
+  }
+  lines->buffer.resize(kBufferSize);
+  errno = 0;
+  const size_t got = std::fread(lines->buffer.data(), 1, kBufferSize, f);
+  if (got == 0 && std::ferror(f)) RaiseFromErrno(errno ? errno : EIO, dos::FileOp::kRead);
+  lines->buffer_offset = offset;
+  lines->buffer_length = got;
+  return got > 0;
+}
+
+// The byte at offset, or -1 past the end of the file.
+int ByteAt(TopicLines* lines, uint64_t offset) {
+  if (offset < lines->buffer_offset ||
+      offset >= lines->buffer_offset + lines->buffer_length) {
+    if (!FillAt(lines, offset)) return -1;
+  }
+  return static_cast<unsigned char>(lines->buffer[offset - lines->buffer_offset]);
+}
+
+// Reads the whole file once and records where each line starts.
+void Size(TopicLines* lines) {
+  bool at_line_start = true;
+  bool after_cr = false;
+  uint64_t pos = 0;
+  for (;;) {
+    const int b = ByteAt(lines, pos);
+    if (b < 0 || b == kCtrlZ) break;
+    if (after_cr) {
+      after_cr = false;
+      if (b == '\n') {
+        ++pos;
+        continue;
+      }
+    }
+    if (at_line_start) {
+      // Line numbers are 32-bit: lines past 2^31 - 1 are not shown.
+      if (lines->starts.size() == kMaxLines) break;
+      lines->starts.push_back(pos);
+      at_line_start = false;
+    }
+    if (b == '\n') {
+      at_line_start = true;
+    } else if (b == '\r') {
+      at_line_start = true;
+      after_cr = true;
+    }
+    ++pos;
+  }
+  lines->data_end = pos;
+}
+
 }  // namespace
 
-void LoadTopicLines(const std::string& path, TopicLines* lines) {
-  lines->text.clear();
-  lines->starts.assign(1, 0);
-  std::unique_ptr<dos::TextReader> file = dos::TextReader::Open(path);
-  // Line positions are 32-bit: a file with more lines shows its first 2^31 - 1.
-  while (!file->Eof() && lines->starts.size() <= std::numeric_limits<int32_t>::max()) {
-    lines->text += file->ReadLine(kLineLength);
-    lines->starts.push_back(lines->text.size());
+void TopicLines::Closer::operator()(std::FILE* f) const {
+  if (f) std::fclose(f);
+}
+
+void OpenTopicLines(const std::string& path, TopicLines* lines) {
+  CloseTopicLines(lines);
+  std::string host;
+  int error = 0;
+  if (!dos::ResolvePath(path, &host, &error)) DOS_RUN_ERROR(error);
+  errno = 0;
+  std::FILE* f = std::fopen(host.c_str(), "rb");
+  if (!f) RaiseFromErrno(errno ? errno : ENOENT, dos::FileOp::kOpen);
+  lines->file.reset(f);
+  Size(lines);
+}
+
+void CloseTopicLines(TopicLines* lines) {
+  lines->file.reset();
+  lines->starts.clear();
+  lines->data_end = 0;
+  lines->buffer.clear();
+  lines->buffer.shrink_to_fit();
+  lines->buffer_offset = 0;
+  lines->buffer_length = 0;
+}
+
+int32_t LineCount(const TopicLines& lines) { return static_cast<int32_t>(lines.starts.size()); }
+
+std::string ReadLineAt(TopicLines* lines, int32_t i) {
+  if (i < 0 || i >= LineCount(*lines) || !lines->file) return std::string();
+  std::string line;
+  uint64_t pos = lines->starts[static_cast<size_t>(i)];
+  while (pos < lines->data_end) {
+    const int b = ByteAt(lines, pos);
+    // The file shrank since it was sized: the line ends with the data.
+    if (b < 0 || b == '\n' || b == '\r') break;
+    if (line.size() < kLineLength) line += static_cast<char>(b);
+    ++pos;
   }
-  file->Close();
-}
-
-int32_t LineCount(const TopicLines& lines) {
-  return static_cast<int32_t>(lines.starts.size() - 1);
-}
-
-std::string LineAt(const TopicLines& lines, int32_t i) {
-  if (i < 0 || i >= LineCount(lines)) return std::string();
-  const size_t begin = lines.starts[static_cast<size_t>(i)];
-  return lines.text.substr(begin, lines.starts[static_cast<size_t>(i) + 1] - begin);
+  return line;
 }

@@ -1,22 +1,37 @@
-// The lines of one topic file, taken in while the viewer sizes the file, so
-// that any page is drawn at the same cost wherever it lies in the file.
+// The line index of one topic file: while the viewer sizes the file, the
+// byte offset of every line start is recorded, so that any page is read from
+// its first line directly and costs the same wherever it lies in the file.
+// The lines read are those of reading the file as text from its start: a
+// line ends at LF, at CR (a CR LF pair is one line end) or at the end of the
+// data; a Ctrl-Z ends the data; each line keeps its first 255 characters.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
-// Each line as the viewer shows it (its first 255 characters), end to end in
-// one buffer; line i runs from starts[i] to starts[i + 1].
 struct TopicLines {
-  std::string text;
-  std::vector<size_t> starts{0};
+  struct Closer {
+    void operator()(std::FILE* f) const;
+  };
+  std::unique_ptr<std::FILE, Closer> file;
+  std::vector<uint64_t> starts;  // offset of each line's first byte
+  uint64_t data_end = 0;         // offset of the end of the data (file end or Ctrl-Z)
+  // Read buffer: the bytes from buffer_offset on.
+  std::vector<char> buffer;
+  uint64_t buffer_offset = 0;
+  size_t buffer_length = 0;
 };
 
-// Reads the text file at path line by line to its end (a Ctrl-Z ends it), as
-// the pager's reads would. Raises the run-time error of a failed open or read.
-void LoadTopicLines(const std::string& path, TopicLines* lines);
+// Opens the file at path (a DOS-style or native path text) and sizes it.
+// Raises the run-time error of a failed open or read; the file stays open
+// until CloseTopicLines or the record's end.
+void OpenTopicLines(const std::string& path, TopicLines* lines);
+void CloseTopicLines(TopicLines* lines);
+// Number of lines, at most 2^31 - 1 (lines past that are not counted).
 int32_t LineCount(const TopicLines& lines);
-// Line number i, counted from 0; empty past the end.
-std::string LineAt(const TopicLines& lines, int32_t i);
+// Line number i, counted from 0; empty past the end. Lines read in order
+// read the file sequentially; a jump elsewhere costs one seek.
+std::string ReadLineAt(TopicLines* lines, int32_t i);

@@ -16,20 +16,20 @@
 #include "kit/terminal/startup.h"
 #include "platform/dos/exit.h"
 
-namespace {
-
 // The caller's speed: the number before the first blank of the speed text;
 // 0 when there is no blank or no number there. Kept unsigned, so 38400 stays
-// positive.
+// positive; a speed beyond 16 bits (57600 is the last that fits, 115200 does
+// not) is held as 65535 rather than wrapped to a slow line, and a negative
+// number as 0.
 uint16_t SpeedFromBaudText(const std::string& baud) {
-  size_t blank = baud.find(' ');
+  const size_t blank = baud.find(' ');
   if (blank == std::string::npos) return 0;
   int32_t value = 0;
   if (!ParseInteger(baud.substr(0, blank), &value)) return 0;
+  if (value < 0) return 0;
+  if (value > 0xFFFF) return 0xFFFF;
   return static_cast<uint16_t>(value);
 }
-
-}  // namespace
 
 void StartUp() {
   Door.UserExitHook = ExitReport;

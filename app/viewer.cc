@@ -4,9 +4,9 @@
 // the top or the bottom, and leave with T (topics) or S / ESC ESC (the door).
 // Other callers get the file through ShowFile.
 //
-// The file is read once, when it is sized, and its lines are kept, so every
-// page costs the same wherever it lies in the file; the pages shown are those
-// of reopening the file and reading past TopLine lines.
+// While the file is sized the offset of every line is recorded (line_index),
+// so every page costs the same wherever it lies in the file; the pages shown
+// are those of reopening the file and reading past TopLine lines.
 #include "app/viewer.h"
 
 #include <memory>
@@ -103,11 +103,11 @@ void EscapeKey() {
 
 // One page from the line at `next`: file text in the viewer colour, then
 // blank rows when the file ends before the page does.
-void DrawPage(const TopicLines& lines, int32_t* next) {
+void DrawPage(TopicLines* lines, int32_t* next) {
   int rows = 0;
   bool at_end = false;
   do {
-    const std::string line = LineAt(lines, *next);
+    const std::string line = ReadLineAt(lines, *next);
     if (*next < Viewer.TotalLines) ++*next;
     at_end = *next >= Viewer.TotalLines;
     ClearToEol(0, Config.ViewTextColor, 0);
@@ -274,20 +274,23 @@ void DisplayFile(const std::string& name) {
   AnsiGotoXY(L(), 1);
   Print(7, 0, 0, "\x1B[K" + Centred("Sizing File..."));
   TopicLines lines;
-  LoadTopicLines(path, &lines);
+  OpenTopicLines(path, &lines);
   Viewer.TotalLines = LineCount(lines);
   Viewer.TopLine = 0;
 
   int32_t next = 0;  // the line the next page read would give
   while (!Viewer.LeaveViewer) {
-    if (Viewer.NeedSeek) next = Viewer.TopLine < Viewer.TotalLines ? Viewer.TopLine : Viewer.TotalLines;
+    if (Viewer.NeedSeek) {
+      next = Viewer.TopLine < Viewer.TotalLines ? Viewer.TopLine : Viewer.TotalLines;
+    }
     ShowTimeLeft();
     AnsiGotoXY(L(), 1);
     DrawFooterBars();
     Print(7, 0, 0, "\x1B[K" + Centred("Displaying File..."));
     AnsiGotoXY(2, 1);
-    DrawPage(lines, &next);
+    DrawPage(&lines, &next);
     ViewerPrompt();
   }
   PrintLn(0, 7, 0, "\x1B[2J");
+  CloseTopicLines(&lines);
 }
