@@ -66,11 +66,14 @@ int16_t FindNodeNumber() {
   } catch (const dos::RunTimeFault&) {
     return 0;  // no USERON.BBS to be had: line 0, nothing else
   }
-  // Every record is read, so the last line the caller is listed on wins; a
-  // partial last record raises the run-time error.
+  // Every record is read, so the last line the caller is listed on wins. The
+  // loop runs over the bytes, not the whole records, so that a partial last
+  // record raises the run-time error instead of passing unread.
   const std::string wanted = UpperText(Door.UserName);
+  const uint32_t bytes = FileSizeOf(name);
   std::vector<uint8_t> record(record_size);
-  for (int16_t number = 1; !file->Eof(); ++number) {
+  int16_t number = 1;
+  for (uint32_t read = 0; read < bytes; read += static_cast<uint32_t>(record_size), ++number) {
     file->Read(record.data());
     if (UpperText(GetText(record.data(), 0, kUseronNameCapacity)) == wanted) result = number;
   }
