@@ -347,8 +347,16 @@ uint64_t RecordFile::RecordCount() {
   return static_cast<uint64_t>(st.st_size) / record_size_;
 }
 
+// The end is where the bytes end: a trailing partial record is still ahead,
+// so reading it raises the short-read error instead of passing unnoticed.
 bool RecordFile::Eof() {
-  return pos_ >= RecordCount();
+  if (fd_ < 0) FAIL(kErrFileNotOpen);
+  struct stat st;
+  if (fstat(fd_, &st) < 0) {
+    int err = errno;
+    FAIL(RunTimeErrorFromErrno(err, FileOp::kRead));
+  }
+  return pos_ * record_size_ >= static_cast<uint64_t>(st.st_size);
 }
 
 void RecordFile::Seek(uint64_t record) {

@@ -61,7 +61,8 @@ class RecordFile {
   size_t record_size() const { return record_size_; }
   // Whole records in the file; a trailing partial record is not counted.
   uint64_t RecordCount();
-  // True once the position reaches RecordCount().
+  // True once the position reaches the end of the file's bytes; a trailing
+  // partial record is not past the end (reading it raises 100).
   bool Eof();
   // Moves to record number record (from 0).
   void Seek(uint64_t record);

@@ -276,14 +276,11 @@ TEST(RecordFile, ReadWriteSeekAndShortRecord) {
   f = dos::RecordFile::Open("USERON.BBS", 4);
   EXPECT_EQ(f->RecordCount(), 2u);
   uint8_t rec[4];
-  int count = 0;
-  while (!f->Eof()) {
-    f->Read(rec);
-    ++count;
-  }
-  EXPECT_EQ(count, 2);  // the partial record is past the end
+  f->Read(rec);
+  f->Read(rec);
   EXPECT_EQ(rec[0], 5);
-  EXPECT_EQ(ErrorOf([&] { f->Read(rec); }), 100);
+  EXPECT_FALSE(f->Eof());                          // the partial record is still ahead...
+  EXPECT_EQ(ErrorOf([&] { f->Read(rec); }), 100);  // ...and reading it is a short read
   f->Seek(0);
   f->Read(rec);
   EXPECT_EQ(rec[3], 4);
@@ -293,12 +290,15 @@ TEST(RecordFile, ReadWriteSeekAndShortRecord) {
   EXPECT_EQ(t.Read("UserOn.Bbs"), std::string("\1\2\3\4\1\2\3\4\x09\x0A", 10));
   EXPECT_EQ(ErrorOf([&] { f->Read(rec); }), 103);
 
-  // A file shorter than one record: the first read is past the end.
+  // A file shorter than one record: not at its end, but the first read is short.
   t.Write("exitinfo.bbs", std::string(475, '\0'));
   auto e = dos::RecordFile::Open("EXITINFO.BBS", 476);
-  EXPECT_TRUE(e->Eof());
+  EXPECT_FALSE(e->Eof());
+  EXPECT_EQ(e->RecordCount(), 0u);
   std::vector<uint8_t> big(476);
   EXPECT_EQ(ErrorOf([&] { e->Read(big.data()); }), 100);
+  t.Write("empty.bbs", "");
+  EXPECT_TRUE(dos::RecordFile::Open("EMPTY.BBS", 476)->Eof());
 }
 
 TEST(WholeFiles, ReadRenameDeleteAndDirectoryTest) {
