@@ -28,6 +28,8 @@ TEST(ColorSequenceTest, BuildsBoldBlinkAndMappedDigits) {
       {4, 3, 1, "\x1B[0;5;36;41m"},
       {6, 1, 0, "\x1B[0;0;34;43m"},   // PC blue is ANSI 4, PC brown is ANSI 3
       {2, 13, 2, "\x1B[0;1;35;42m"},  // blink counts only when it is 1
+      // Out-of-range colours (a file's colour code, say) keep to the map.
+      {9, 20, 0, "\x1B[0;1;31;44m"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ColorSequence(c.background, c.foreground, c.blink), c.sequence)
@@ -135,6 +137,10 @@ TEST_F(OutputTest, LineEndIsCutAt255Characters) {
     PrintLn(0, 15, 0, std::string(c.length, 'x'));
     EXPECT_EQ(Sent(), std::string(std::min<size_t>(c.length, 255), 'x') + c.ending)
         << c.length;
+    ClearOutput();
+    LocalPrintLn(0, 15, 0, std::string(c.length, 'x'));
+    EXPECT_EQ(local, std::string(std::min<size_t>(c.length, 255), 'x') + c.ending)
+        << "local " << c.length;
   }
 }
 
