@@ -10,37 +10,9 @@
 #include <string>
 
 #include "platform/fossil/int14.h"
+#include "platform/fossil/line_end.h"
 
 namespace fossil {
-
-// How one descriptor of the line is read or written without blocking. A
-// socket uses per-call flags; anything else gets an open file description
-// of its own with O_NONBLOCK, so the BBS's descriptor keeps its flags.
-class LineEnd {
- public:
-  LineEnd() = default;
-  LineEnd(int fd, bool for_writing);  // prepares fd (not owned)
-  // An fd already in non-blocking mode (opened by the driver), used as it is;
-  // closed with the LineEnd when owned.
-  static LineEnd Direct(int fd, bool owned);
-  ~LineEnd();
-  LineEnd(LineEnd&& other) noexcept;
-  LineEnd& operator=(LineEnd&& other) noexcept;
-  LineEnd(const LineEnd&) = delete;
-  LineEnd& operator=(const LineEnd&) = delete;
-
-  int fd() const { return fd_; }
-  // Like read(2)/write(2), never blocking (-1 with EAGAIN when nothing moves).
-  long Read(uint8_t* buf, size_t size);
-  long Write(const uint8_t* buf, size_t size);
-
- private:
-  void Release();
-  int fd_ = -1;
-  bool socket_ = false;
-  bool close_ = false;
-  int restore_flags_ = -1;  // O_NONBLOCK was set on a shared description
-};
 
 class FdDriver : public Driver {
  public:
@@ -107,9 +79,7 @@ class FdDriver : public Driver {
   int write_bound_ms_ = kDefaultWriteBoundMs;
 };
 
-// Write calls made on caller lines so far, and zero-timeout looks for caller
-// input (test seams for the buffering).
-long LineWriteCalls();
+// Zero-timeout looks for caller input so far (a test seam for the buffering).
 long LineInputPolls();
 
 // The drivers VX_FOSSIL can name. Each returns nullptr when its line cannot
