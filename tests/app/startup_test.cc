@@ -1,0 +1,183 @@
+// The door's whole run through the real exit path: configuration failures,
+// the drop-file directory, the FOSSIL check, the start topic and the ending.
+#include "app/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/app_state.h"
+#include "kit/terminal/terminal_test_fixture.h"
+#include "platform/dos/env.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+// The sample EXITINFO.BBS of examples/, beside this test's source tree.
+std::string SampleExitInfo() {
+  std::string here = __FILE__;
+  const std::string tail = "tests/app/startup_test.cc";
+  std::string root = here.substr(0, here.size() - tail.size());
+  std::ifstream in(root + "examples/EXITINFO.BBS", std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct Outcome {
+  int code;
+  std::string report;  // what the exit report wrote
+};
+
+class StartUpTest : public terminal_test::TerminalTest {
+ protected:
+  void SetUp() override {
+    TerminalTest::SetUp();
+    exit_info = SampleExitInfo();
+    ASSERT_EQ(exit_info.size(), 1493u);
+    dir.Write("EXITINFO.BBS", exit_info);
+    WriteDorinfo("COM1", "38400 BAUD,N,8,1", true);
+    dir.Write("TAVLIN.DAT",
+              "INTRO         The first steps\r\n"
+              "RULES         House rules\r\n");
+    dir.Write("INTRO.ANS", "Intro text\r\n");
+    dir.Write("INTRO.ASC", "Plain intro text\r\n");
+    WriteConfig(dir.path() + "\r\n" + dir.path() + "/\r\n" + dir.path() + "/\r\n");
+  }
+
+  void WriteConfig(const std::string& text) { dir.Write("TAVLIN.CFG", text); }
+  void WriteDorinfo(const std::string& port, const std::string& baud, bool ansi) {
+    dir.Write("DORINFO1.DEF", "THE LANTERN BBS\r\nMARGIT\r\nOSTERGAARD\r\n" + port + "\r\n" +
+                                  baud + "\r\n 0\r\nASTRID\r\nLINDQVIST\r\nNYHAMN\r\n" +
+                                  (ansi ? "1" : "0") + "\r\n100\r\n45\r\n");
+  }
+
+  Outcome Go(const std::vector<std::string>& params, const std::string& keys) {
+    dos::SetCommandLineForTests(params);
+    driver->Type(keys);
+    dos::ResetExitStateForTests();
+    testing::internal::CaptureStderr();
+    const int code = dos::RunProgram(TavlinMain);
+    Outcome r{code, testing::internal::GetCapturedStderr()};
+    dos::SetCommandLineForTests({});
+    return r;
+  }
+
+  TempDir dir;
+  std::string exit_info;
+};
+
+TEST_F(StartUpTest, TypicalCallEndsWithReturningToTheBbs) {
+  const Outcome r = Go({}, "\rTEY");
+  EXPECT_EQ(r.code, 0);
+  EXPECT_NE(r.report.find("\xFE Normal Termination"), std::string::npos);
+  const std::string& sent = Sent();
+  // Banner, menu, topic, menu again, the ending.
+  const size_t banner = sent.find("Tavlin v1.3\r\n");
+  const size_t menu = sent.find(" 1. ");
+  const size_t topic = sent.find("Intro text");
+  const size_t ending = sent.find("Returning to ");
+  ASSERT_NE(banner, std::string::npos);
+  ASSERT_NE(menu, std::string::npos);
+  ASSERT_NE(topic, std::string::npos);
+  ASSERT_NE(ending, std::string::npos);
+  EXPECT_LT(banner, menu);
+  EXPECT_LT(menu, topic);
+  EXPECT_LT(topic, ending);
+  const std::string tail = "\f\x1B[0;0;32;40mReturning to \x1B[0;0;37;40mTHE LANTERN BBS\r\n\r\n";
+  ASSERT_GE(sent.size(), tail.size());
+  EXPECT_EQ(sent.substr(sent.size() - tail.size()), tail);
+  EXPECT_NE(sent.find("at 38400 baud"), std::string::npos);
+  EXPECT_EQ(dir.Read("EXITINFO.BBS"), exit_info);
+  EXPECT_NE(local.find("\xFE Fossil Initialized!"), std::string::npos);
+  EXPECT_FALSE(Door.SysopKeysOn);
+}
+
+TEST_F(StartUpTest, ConfigurationFailures) {
+  struct Case {
+    std::string config;  // empty: no TAVLIN.CFG
+    int code;
+    const char* report;
+  } cases[] = {
+      {"", 2, "DOS ERROR      :File not found"},
+      {"a\r\nb/\r\nc/\r\nd\r\ne\r\n96OO\r\n", 106, "I/O ERROR      :Bad numeric format"},
+      {"a\r\n\r\nc/\r\n", 0, "\xFE Configuration or Data File Error"},
+      {"a\r\nb/\r\n", 0, "\xFE Configuration or Data File Error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.config);
+    if (c.config.empty()) {
+      ::unlink(dir.File("TAVLIN.CFG").c_str());
+    } else {
+      WriteConfig(c.config);
+    }
+    const Outcome r = Go({}, "");
+    EXPECT_EQ(r.code, c.code);
+    EXPECT_NE(r.report.find(c.report), std::string::npos) << r.report;
+    EXPECT_EQ(Sent().find("Tavlin v1.3"), std::string::npos);
+  }
+}
+
+TEST_F(StartUpTest, DropFileDirectoryFailures) {
+  WriteConfig(dir.path() + "/nowhere\r\n" + dir.path() + "/\r\n" + dir.path() + "/\r\n");
+  EXPECT_EQ(Go({}, "").code, 6);
+  // An empty line 1 is the root directory, where no DORINFO1.DEF lies.
+  WriteConfig("\r\n" + dir.path() + "/\r\n" + dir.path() + "/\r\n");
+  EXPECT_EQ(Go({}, "").code, 4);
+}
+
+TEST_F(StartUpTest, NoFossilDriverEndsTheDoorWithCodeZero) {
+  driver->answers_1c = false;
+  driver->answers_04 = false;
+  const Outcome r = Go({}, "");
+  EXPECT_EQ(r.code, 0);
+  EXPECT_NE(local.find("\xFE Fossil not Found Error"), std::string::npos);
+  EXPECT_EQ(local.find("Tavlin v1.3"), std::string::npos);
+}
+
+TEST_F(StartUpTest, StartTopicLeftWithStopSkipsTheMenu) {
+  const Outcome r = Go({"INTRO"}, "S");
+  EXPECT_EQ(r.code, 0);
+  EXPECT_NE(Sent().find("Intro text"), std::string::npos);
+  EXPECT_EQ(Sent().find(" 1. "), std::string::npos);
+  EXPECT_NE(Sent().find("Returning to "), std::string::npos);
+}
+
+TEST_F(StartUpTest, StartTopicLeftWithTopicsShowsTheMenu) {
+  const Outcome r = Go({"INTRO"}, "TEY");
+  EXPECT_EQ(r.code, 0);
+  const size_t topic = Sent().find("Intro text");
+  ASSERT_NE(topic, std::string::npos);
+  EXPECT_NE(Sent().find(" 1. ", topic), std::string::npos);
+}
+
+TEST_F(StartUpTest, PlainCallerStartTopicThenMenu) {
+  WriteDorinfo("COM1", "2400 BAUD,N,8,1", false);
+  // Keys typed during the file's display are dropped: the rest come later.
+  clock.After(1000, [this] { driver->Type(" E\rY"); });
+  const Outcome r = Go({"INTRO"}, "");
+  EXPECT_EQ(r.code, 0);
+  const size_t topic = Sent().find("Plain intro text");
+  ASSERT_NE(topic, std::string::npos);
+  EXPECT_NE(Sent().find("Enter your choice, [E] to exit: ", topic), std::string::npos);
+  EXPECT_EQ(Sent().find('\x1B'), std::string::npos);
+}
+
+TEST_F(StartUpTest, NamedCatalogueReplacesTavlin) {
+  dir.Write("OTHER.DAT", "INTRO         From the other catalogue\r\n");
+  EXPECT_EQ(Go({"other.dat"}, "EY").code, 0);
+  EXPECT_NE(Sent().find("From the other catalogue"), std::string::npos);
+}
+
+TEST(SpeedFromBaudText, NumberBeforeTheFirstBlank) {
+  struct Case {
+    const char* text;
+    uint16_t speed;
+  } cases[] = {
+      {"300 BAUD", 300},         {"0 BAUD,N,8,1", 0}, {"38400 BAUD,N,8,1", 38400},
+      {"57600 BAUD", 57600},     {"9600", 0},         {"", 0},
+      {"FAST BAUD", 0},          {" 2400 BAUD", 0},   {"115200 BAUD", 65535},
+      {"-300 BAUD", 0},          {"$2580 BAUD", 9600},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SpeedFromBaudText(c.text), c.speed) << c.text;
+}
+
+}  // namespace
