@@ -85,6 +85,9 @@ struct HangupCase {
   void (*before)(Door& door);
   // What the caller must (not) have seen.
   void (*check)(const Door& door);
+  // The screen length EXITINFO.BBS gives: a long page for the hang-up in
+  // the middle of one, more than the line and the door's buffer hold.
+  int screen_length = 24;
 };
 
 void HangUpInMenu(Door& door) {
@@ -109,16 +112,26 @@ void HangUpDuringLineInput(Door& door) {
 // The caller reads a little of a long page, then drops the line while the
 // door, held back by a small socket buffer, is still sending that page.
 void HangUpMidPage(Door& door) {
-  ASSERT_TRUE(door.caller().WaitForBytes("Long line 1 ")) << door.Describe();
+  // Read in small steps, so the door stays held back behind the line.
+  Caller& caller = door.caller();
+  while (!HasText(caller.received(), "Long line 1 ") && !door.exited()) {
+    caller.SetReadCap(caller.received().size() + 100);
+    ASSERT_TRUE(door.Pump([&] { return caller.AtReadCap() || door.exited(); }, kDefaultTimeoutMs))
+        << door.Describe();
+  }
   door.caller().SetReadCap(door.caller().received().size() + 200);
   door.Pump([&] { return door.caller().AtReadCap(); }, kDefaultTimeoutMs);
   door.caller().Hangup();
 }
 
 void SawMenu(const Door& door) { EXPECT_TRUE(door.caller().screen().Contains("Topic number 1")); }
+void SawViewer(const Door& door) {
+  EXPECT_TRUE(door.caller().screen().Contains("Topic 1 line 21"));
+  EXPECT_TRUE(door.caller().screen().Contains("[T] for Topics"));
+}
 void SawPartOfPage(const Door& door) {
   EXPECT_TRUE(HasText(door.caller().received(), "Long line 1 "));
-  EXPECT_FALSE(HasText(door.caller().received(), "Long line 21 "))
+  EXPECT_FALSE(HasText(door.caller().received(), "Long line 77 "))
       << "the whole page had been sent already: the hang-up was not in the middle of it";
 }
 
@@ -130,8 +143,8 @@ TEST_P(CarrierLost, EndsWithCodeOneAndRestoresTheRecord) {
   DorinfoFile dorinfo;
   dorinfo.graphics = c.ansi ? "1" : "0";
   bbs.WriteStandardSet(dorinfo);
-  bbs.WriteTopic("LONG", LongLines("Long", 60));
-  std::string original = ExitInfoOfSize(kExitInfoQbbs);
+  bbs.WriteTopic("LONG", LongLines("Long", 100));
+  std::string original = ExitInfoBytes(kExitInfoQbbs, c.screen_length, 5);
   bbs.WriteExitInfo(original);
 
   DoorOptions options;
@@ -149,9 +162,9 @@ TEST_P(CarrierLost, EndsWithCodeOneAndRestoresTheRecord) {
 INSTANTIATE_TEST_SUITE_P(
     Places, CarrierLost,
     ::testing::Values(HangupCase{"InMenu", true, {}, HangUpInMenu, SawMenu},
-                      HangupCase{"InViewer", true, {}, HangUpInViewer, SawMenu},
+                      HangupCase{"InViewer", true, {}, HangUpInViewer, SawViewer},
                       HangupCase{"DuringLineInput", false, {}, HangUpDuringLineInput, SawMenu},
-                      HangupCase{"MidPage", true, {"LONG"}, HangUpMidPage, SawPartOfPage}),
+                      HangupCase{"MidPage", true, {"LONG"}, HangUpMidPage, SawPartOfPage, 80}),
     [](const ::testing::TestParamInfo<HangupCase>& info) { return std::string(info.param.what); });
 
 // ---------------------------------------------------------------------------
@@ -282,8 +295,9 @@ TEST(CtsTimeout, ACallerThatStopsReadingEndsTheDoorWithinTheBound) {
   if (!HaveFaketime()) GTEST_SKIP() << "faketime is not installed (make test installs it)";
   BbsFixture bbs;
   bbs.WriteStandardSet(DorinfoFile());
-  bbs.WriteTopic("LONG", LongLines("Long", 60));
-  std::string original = ExitInfoOfSize(kExitInfoQbbs);
+  bbs.WriteTopic("LONG", LongLines("Long", 100));
+  // A screen of 80 lines: one page is some 20 kB, more than the line holds.
+  std::string original = ExitInfoBytes(kExitInfoQbbs, 80, 6);
   bbs.WriteExitInfo(original);
   DoorOptions options;
   options.args = {"LONG"};
@@ -299,7 +313,7 @@ TEST(CtsTimeout, ACallerThatStopsReadingEndsTheDoorWithinTheBound) {
   door.caller().SetReadCap(static_cast<size_t>(-1));
   door.Pump([&] { return !door.caller().connected(); }, kDefaultTimeoutMs);
   EXPECT_TRUE(HasText(door.caller().received(), "Tavlin v1.3")) << door.Describe();
-  EXPECT_FALSE(HasText(door.caller().received(), "Long line 21 "));
+  EXPECT_FALSE(HasText(door.caller().received(), "Long line 77 "));
 }
 
 // ---------------------------------------------------------------------------
@@ -310,7 +324,9 @@ TEST(Raxit, TheSemaphoreEndsTheCallWithCodeEight) {
   BbsFixture bbs;
   bbs.WriteStandardSet(DorinfoFile());
   bbs.MakeDir("sem");
-  std::string original = ExitInfoOfSize(kExitInfoQbbs);
+  // RAXIT is RemoteAccess 1.xx's signal: a converted foreign record turns
+  // the watch off, so the BBS here writes the 1.xx layout.
+  std::string original = ExitInfoOfSize(kExitInfoRa1);
   bbs.WriteExitInfo(original);
   DoorOptions options;
   options.binary = KIT_DOOR_BINARY;

@@ -154,7 +154,8 @@ std::string NumberedLines(const std::string& prefix, int count) {
 BbsFixture::BbsFixture() : BbsFixture("/tmp") {}
 
 BbsFixture::BbsFixture(const std::string& base) {
-  std::string tmpl = base + "/tavlin-e2e-XXXXXX";
+  // Short, so that paths built on it stay within the door's path lengths.
+  std::string tmpl = base + (base == "/tmp" ? "/tavlin-e2e-XXXXXX" : "/tv-XXXXXX");
   char* p = mkdtemp(&tmpl[0]);
   root_ = p ? std::string(p) : base + "/tavlin-e2e-failed";
   mkdir(BbsDir().c_str(), 0755);
