@@ -120,9 +120,11 @@ int main() {
   });
   bench::RemoveDir(dir);
 
-  std::printf("%zu file bytes; ShowFile: %zu caller bytes in %.1f ms (exit %d); cat: %zu bytes in %.1f ms\n",
-              text.size(), kit.received.size(), kit.ms,
-              WIFEXITED(kit.status) ? WEXITSTATUS(kit.status) : -1, cat.received.size(), cat.ms);
+  std::printf(
+      "%zu file bytes; ShowFile: %zu caller bytes in %.1f ms (exit %d); cat: %zu bytes in %.1f "
+      "ms\n",
+      text.size(), kit.received.size(), kit.ms,
+      WIFEXITED(kit.status) ? WEXITSTATUS(kit.status) : -1, cat.received.size(), cat.ms);
   if (kit.received != text) std::printf("ShowFile's caller did not receive the file as it is\n");
   if (kit.ms > 0 && cat.ms > 0) {
     const double kit_rate = kit.received.size() / (kit.ms / 1000.0);

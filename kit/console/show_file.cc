@@ -52,13 +52,23 @@ struct Display {
   std::string flags1, flags2;  // pictures of AttributeBits and AttributeBits2
 };
 
-uint8_t UpCase(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 32) : c; }
+uint8_t UpCase(uint8_t c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 32) : c;
+}
 
-const uint8_t* Record() { return Door.ExitInfoRecord.bytes; }
+const uint8_t* Record() {
+  return Door.ExitInfoRecord.bytes;
+}
 
-std::string YesNo(bool yes) { return yes ? "YES" : "NO"; }
-std::string Unsigned(size_t offset) { return IntToText(GetWord(Record(), offset)); }
-std::string Signed(size_t offset) { return IntToText(GetSignedWord(Record(), offset)); }
+std::string YesNo(bool yes) {
+  return yes ? "YES" : "NO";
+}
+std::string Unsigned(size_t offset) {
+  return IntToText(GetWord(Record(), offset));
+}
+std::string Signed(size_t offset) {
+  return IntToText(GetSignedWord(Record(), offset));
+}
 
 // --- Code values -----------------------------------------------------------
 
@@ -70,20 +80,37 @@ struct CodeRow {
   std::string (*value)(const Display&);
 };
 
-std::string AnsiYes(const Display&) { return YesNo(Door.AnsiGraphics); }
-std::string Bit2(const Display& d) { return YesNo(d.flags1[2] == 'X'); }
-std::string Bit1(const Display& d) { return YesNo(d.flags1[1] == 'X'); }
-std::string Bit6(const Display& d) { return YesNo(d.flags1[6] == 'X'); }
-std::string Bit7(const Display& d) { return YesNo(d.flags1[7] == 'X'); }
-std::string Bit0Of2(const Display& d) { return YesNo(d.flags2[0] == 'X'); }
+std::string AnsiYes(const Display&) {
+  return YesNo(Door.AnsiGraphics);
+}
+std::string Bit2(const Display& d) {
+  return YesNo(d.flags1[2] == 'X');
+}
+std::string Bit1(const Display& d) {
+  return YesNo(d.flags1[1] == 'X');
+}
+std::string Bit6(const Display& d) {
+  return YesNo(d.flags1[6] == 'X');
+}
+std::string Bit7(const Display& d) {
+  return YesNo(d.flags1[7] == 'X');
+}
+std::string Bit0Of2(const Display& d) {
+  return YesNo(d.flags2[0] == 'X');
+}
 
 std::string DateFormatPattern(const Display&) {
   switch (Record()[exitinfo::kDateFormat]) {
-    case 0: return "DD-MM-YY ";
-    case 1: return "MM-DD-YY ";
-    case 2: return "YY-MM-DD ";
-    case 3: return "DD-Mmm-YY";
-    default: return std::string();
+    case 0:
+      return "DD-MM-YY ";
+    case 1:
+      return "MM-DD-YY ";
+    case 2:
+      return "YY-MM-DD ";
+    case 3:
+      return "DD-Mmm-YY";
+    default:
+      return std::string();
   }
 }
 
@@ -124,7 +151,9 @@ const CodeRow kCtrlFCodes[] = {
     {'<', true, DateFormatPattern},
 };
 
-std::string Fixed(const char* text) { return text; }
+std::string Fixed(const char* text) {
+  return text;
+}
 
 const CodeRow kCtrlKCodes[] = {
     {'A', true, [](const Display&) { return IntToText(GetLong(Record(), exitinfo::kTotalCalls)); }},
@@ -185,17 +214,27 @@ std::string PromptText(const std::string& number) {
 
 // --- Control characters ----------------------------------------------------
 
-bool LastOfLine(const Display& d) { return d.p + 1 >= d.line.size(); }
+bool LastOfLine(const Display& d) {
+  return d.p + 1 >= d.line.size();
+}
 
 void Nothing(Display&) {}
 void WaitForEnter(Display&) {
   while (GetKey() != kCr) {
   }
 }
-void ResumePaging(Display& d) { d.no_pause = false; }
-void SuspendPaging(Display& d) { d.no_pause = true; }
-void ClearBothScreens(Display&) { ClearScreen(); }
-void WaitASecond(Display&) { dos::Delay(1000); }
+void ResumePaging(Display& d) {
+  d.no_pause = false;
+}
+void SuspendPaging(Display& d) {
+  d.no_pause = true;
+}
+void ClearBothScreens(Display&) {
+  ClearScreen();
+}
+void WaitASecond(Display&) {
+  dos::Delay(1000);
+}
 
 void CtrlFCode(Display& d) {
   if (LastOfLine(d)) {
@@ -244,11 +283,21 @@ struct ControlRow {
 // Checked in this order, each on the character at the current position,
 // which the Ctrl-F, Ctrl-K and ESC rows may have moved on; a character that
 // no row takes is its own piece. A Ctrl-W by itself meets both of its rows.
+// clang-format off
 const ControlRow kControlTable[] = {
-    {1, WaitForEnter},      {2, Nothing},     {3, Nothing},   {4, ResumePaging},
-    {5, SuspendPaging},     {12, ClearBothScreens},           {23, WaitASecond},
-    {6, CtrlFCode},         {11, CtrlKCode},  {27, Escape},   {23, WaitASecond},
+    {1, WaitForEnter},        // Ctrl-A: wait for Enter
+    {2, Nothing},             // Ctrl-B
+    {3, Nothing},             // Ctrl-C
+    {4, ResumePaging},        // Ctrl-D
+    {5, SuspendPaging},       // Ctrl-E
+    {12, ClearBothScreens},   // Ctrl-L
+    {23, WaitASecond},        // Ctrl-W
+    {6, CtrlFCode},           // Ctrl-F and its letter
+    {11, CtrlKCode},          // Ctrl-K and its letter
+    {27, Escape},             // ESC: [2J clears, anything else passes
+    {23, WaitASecond},        // Ctrl-W, a second time
 };
+// clang-format on
 
 void TurnCharacter(Display& d) {
   bool taken = false;

@@ -25,7 +25,9 @@ constexpr int kFirstBarLine = 24;
 std::string g_drawn[2];
 bool g_drawn_valid = false;
 
-std::string Cut(const std::string& s, size_t width) { return s.size() > width ? s.substr(0, width) : s; }
+std::string Cut(const std::string& s, size_t width) {
+  return s.size() > width ? s.substr(0, width) : s;
+}
 
 // The value a tilde code stands for, or false when the letter is no code.
 bool CodeValue(char letter, std::string* value) {
@@ -97,7 +99,8 @@ void DrawBar() {
 void BuildStatusTexts() {
   const std::string name = ProperCase(Door.UserName);
   const std::string city = ProperCase(Door.UserCity);
-  const int blanks = 50 - static_cast<int>(Door.UserCity.size()) - static_cast<int>(Door.UserName.size());
+  const int blanks =
+      50 - static_cast<int>(Door.UserCity.size()) - static_cast<int>(Door.UserName.size());
   Door.StatusTexts[0][1] = name + " of " + city + " at ~B" +
                            CharString(static_cast<int16_t>(blanks), ' ') + "[Line " +
                            Door.LineNumber + "]";
@@ -136,7 +139,8 @@ void RepairStatusBar() {
     for (int c = 1; c <= 80; ++c) {
       const size_t at = static_cast<size_t>((i * 80 + c - 1) * 2);
       const size_t k = static_cast<size_t>(c - 2);
-      const uint8_t want = (c >= 2 && k < g_drawn[i].size()) ? static_cast<uint8_t>(g_drawn[i][k]) : ' ';
+      const uint8_t want =
+          (c >= 2 && k < g_drawn[i].size()) ? static_cast<uint8_t>(g_drawn[i][k]) : ' ';
       if (cells[at] != want || cells[at + 1] != kBarAttr) {
         intact = false;
         break;

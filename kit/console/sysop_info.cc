@@ -31,7 +31,9 @@ void WriteRows(int label_column, int value_column, const Row* rows, int count) {
   }
 }
 
-const char* OnOff(bool on) { return on ? "ON" : "OFF"; }
+const char* OnOff(bool on) {
+  return on ? "ON" : "OFF";
+}
 
 // The speed: the text of BaudText before its first blank, at most six
 // characters; nothing when it has no blank.

@@ -17,7 +17,9 @@
 
 namespace console_test {
 
-inline void PutByte(ExitInfo& r, size_t at, uint8_t v) { r.bytes[at] = v; }
+inline void PutByte(ExitInfo& r, size_t at, uint8_t v) {
+  r.bytes[at] = v;
+}
 inline void PutWord16(ExitInfo& r, size_t at, uint16_t v) {
   r.bytes[at] = static_cast<uint8_t>(v & 0xFF);
   r.bytes[at + 1] = static_cast<uint8_t>(v >> 8);

@@ -77,54 +77,96 @@ struct CodeCase {
 
 TEST_F(ShowFileCodesTest, CtrlFLetters) {
   const CodeCase cases[] = {
-      {'A', "John Smith", "John Smith"}, {'B', "Springfield", "Springfield"},
-      {'C', "Hidden", "Hidden"},         {'D', "555-1234", "N/A"},
-      {'E', "555-9876", "N/A"},          {'F', "03-01-24", "N/A"},
-      {'G', "21:45", "N/A"},             {'H', "X-------", "N/A"},
-      {'I', "-X------", "N/A"},          {'J', "--X-----", "N/A"},
-      {'K', "---X----", "N/A"},          {'L', "65535", "N/A"},
-      {'M', "12", "N/A"},                {'N', "345", "N/A"},
-      {'O', "100", "N/A"},               {'P', "77", "N/A"},
-      {'Q', "3", "N/A"},                 {'R', "50", "N/A"},
-      {'S', "4", "N/A"},                 {'T', "60", "N/A"},
-      {'U', "-2", "N/A"},                {'V', "24", "N/A"},
-      {'W', "John", "John"},             {'X', "NO", "NO"},
-      {'Y', "YES", "N/A"},               {'Z', "NO", "N/A"},
-      {'0', "YES", "N/A"},               {'1', "NO", "N/A"},
-      {'2', "YES", "N/A"},               {'3', "Jay", "N/A"},
-      {'4', "01-01-90", "N/A"},          {'5', "07-04-70", "N/A"},
-      {'6', "12-31-99", "N/A"},          {'<', "DD-Mmm-YY", "N/A"},
-      {'?', "N/A", "N/A"},               {'a', "N/A", "N/A"},
+      {'A', "John Smith", "John Smith"},
+      {'B', "Springfield", "Springfield"},
+      {'C', "Hidden", "Hidden"},
+      {'D', "555-1234", "N/A"},
+      {'E', "555-9876", "N/A"},
+      {'F', "03-01-24", "N/A"},
+      {'G', "21:45", "N/A"},
+      {'H', "X-------", "N/A"},
+      {'I', "-X------", "N/A"},
+      {'J', "--X-----", "N/A"},
+      {'K', "---X----", "N/A"},
+      {'L', "65535", "N/A"},
+      {'M', "12", "N/A"},
+      {'N', "345", "N/A"},
+      {'O', "100", "N/A"},
+      {'P', "77", "N/A"},
+      {'Q', "3", "N/A"},
+      {'R', "50", "N/A"},
+      {'S', "4", "N/A"},
+      {'T', "60", "N/A"},
+      {'U', "-2", "N/A"},
+      {'V', "24", "N/A"},
+      {'W', "John", "John"},
+      {'X', "NO", "NO"},
+      {'Y', "YES", "N/A"},
+      {'Z', "NO", "N/A"},
+      {'0', "YES", "N/A"},
+      {'1', "NO", "N/A"},
+      {'2', "YES", "N/A"},
+      {'3', "Jay", "N/A"},
+      {'4', "01-01-90", "N/A"},
+      {'5', "07-04-70", "N/A"},
+      {'6', "12-31-99", "N/A"},
+      {'<', "DD-Mmm-YY", "N/A"},
+      {'?', "N/A", "N/A"},
+      {'a', "N/A", "N/A"},
   };
   for (const CodeCase& c : cases) {
     Door.ReadExitInfo = true;
-    EXPECT_EQ(Show(std::string("[") + kCtrlF + c.letter + "]"), std::string("[") + c.with_record + "]\r\n")
+    EXPECT_EQ(Show(std::string("[") + kCtrlF + c.letter + "]"),
+              std::string("[") + c.with_record + "]\r\n")
         << "Ctrl-F " << c.letter;
     Door.ReadExitInfo = false;
-    EXPECT_EQ(Show(std::string("[") + kCtrlF + c.letter + "]"), std::string("[") + c.without + "]\r\n")
+    EXPECT_EQ(Show(std::string("[") + kCtrlF + c.letter + "]"),
+              std::string("[") + c.without + "]\r\n")
         << "Ctrl-F " << c.letter << " without the record";
   }
 }
 
 TEST_F(ShowFileCodesTest, CtrlKLetters) {
   const CodeCase cases[] = {
-      {'A', "70000", "N/A"},     {'B', "N/A", "N/A"},       {'C', "N/A", "N/A"},
-      {'D', "N/A", "N/A"},       {'E', "N/A", "N/A"},       {'F', "9", "N/A"},
-      {'G', "N/A", "N/A"},       {'H', "N/A", "N/A"},       {'I', "12:00:30", "12:00:30"},
-      {'J', "03-14-24", "03-14-24"}, {'K', "N/A", "N/A"},   {'L', "0", "0"},
-      {'M', "-2", "N/A"},        {'N', "0", "0"},           {'O', "42", "42"},
-      {'P', "0", "0"},           {'Q', "N/A", "N/A"},       {'R', "38400", "38400"},
-      {'S', "4", "N/A"},         {'T', "60", "N/A"},        {'U', "-2", "N/A"},
-      {'V', "24", "N/A"},        {'W', "JOHN", "JOHN"},     {'X', "NO", "NO"},
-      {'Y', "YES", "N/A"},       {'Z', "NO", "N/A"},        {'0', "YES", "N/A"},
-      {'1', "NO", "N/A"},        {'2', "YES", "N/A"},       {'3', "N/A", "N/A"},
+      {'A', "70000", "N/A"},
+      {'B', "N/A", "N/A"},
+      {'C', "N/A", "N/A"},
+      {'D', "N/A", "N/A"},
+      {'E', "N/A", "N/A"},
+      {'F', "9", "N/A"},
+      {'G', "N/A", "N/A"},
+      {'H', "N/A", "N/A"},
+      {'I', "12:00:30", "12:00:30"},
+      {'J', "03-14-24", "03-14-24"},
+      {'K', "N/A", "N/A"},
+      {'L', "0", "0"},
+      {'M', "-2", "N/A"},
+      {'N', "0", "0"},
+      {'O', "42", "42"},
+      {'P', "0", "0"},
+      {'Q', "N/A", "N/A"},
+      {'R', "38400", "38400"},
+      {'S', "4", "N/A"},
+      {'T', "60", "N/A"},
+      {'U', "-2", "N/A"},
+      {'V', "24", "N/A"},
+      {'W', "JOHN", "JOHN"},
+      {'X', "NO", "NO"},
+      {'Y', "YES", "N/A"},
+      {'Z', "NO", "N/A"},
+      {'0', "YES", "N/A"},
+      {'1', "NO", "N/A"},
+      {'2', "YES", "N/A"},
+      {'3', "N/A", "N/A"},
   };
   for (const CodeCase& c : cases) {
     Door.ReadExitInfo = true;
-    EXPECT_EQ(Show(std::string("[") + kCtrlK + c.letter + "]"), std::string("[") + c.with_record + "]\r\n")
+    EXPECT_EQ(Show(std::string("[") + kCtrlK + c.letter + "]"),
+              std::string("[") + c.with_record + "]\r\n")
         << "Ctrl-K " << c.letter;
     Door.ReadExitInfo = false;
-    EXPECT_EQ(Show(std::string("[") + kCtrlK + c.letter + "]"), std::string("[") + c.without + "]\r\n")
+    EXPECT_EQ(Show(std::string("[") + kCtrlK + c.letter + "]"),
+              std::string("[") + c.without + "]\r\n")
         << "Ctrl-K " << c.letter << " without the record";
   }
 }
@@ -178,7 +220,7 @@ TEST_F(ShowFileCodesTest, PromptNumbers) {
       {"258|", "Press (RETURN) to continue:|"},
       {"123|", "123|"},  // another number shows its digits once
       {"4971", "***MESSAGE*** from1"},
-      {"49", "49"},      // cut short by the end of the line
+      {"49", "49"},  // cut short by the end of the line
       {"", ""},
   };
   for (const Case& c : cases) {
@@ -188,10 +230,8 @@ TEST_F(ShowFileCodesTest, PromptNumbers) {
 
 TEST_F(ShowFileCodesTest, CodesCutOffByTheEndOfTheLine) {
   const std::pair<std::string, std::string> cases[] = {
-      {std::string("a") + kCtrlF, "aN/A"},
-      {std::string("a") + kCtrlK, "aN/A"},
-      {std::string("a") + kCtrlK + "[", "a"},
-      {std::string("a") + kCtrlK + "[1", "a"},
+      {std::string("a") + kCtrlF, "aN/A"},      {std::string("a") + kCtrlK, "aN/A"},
+      {std::string("a") + kCtrlK + "[", "a"},   {std::string("a") + kCtrlK + "[1", "a"},
       {std::string(1, kCtrlF) + kCtrlF, "N/A"},  // the second Ctrl-F is the letter
   };
   for (const auto& c : cases) {
@@ -239,7 +279,7 @@ TEST_F(ShowFileCodesTest, SetHexColorKeepsTheHalfWithABadDigit) {
     const char* code;
     uint8_t background, foreground, blink;
   } cases[] = {
-      {"G2", 5, 2, 1},  // background and blink kept
+      {"G2", 5, 2, 1},   // background and blink kept
       {"3Z", 3, 11, 0},  // foreground kept
       {"", 5, 11, 1},    // nothing to take
       {"C", 4, 11, 1},

@@ -2,11 +2,12 @@
 // caller bytes and the local screen), paging with its three styles and the
 // no-pause switch, stop keys, the status lines kept during a display, and
 // the message for a missing file.
+#include "kit/console/show_file.h"
+
 #include <gtest/gtest.h>
 
 #include "console_fixture.h"
 #include "kit/bbs/text_utils.h"
-#include "kit/console/show_file.h"
 #include "kit/terminal/keys.h"
 #include "kit/terminal/output.h"
 
@@ -52,7 +53,7 @@ TEST_F(ShowFileTest, NameResolution) {
       {true, "only", dir + "/txt/", "only asc\r\n"},  // no .ANS: the .ASC
       {true, "help.txt", dir + "/txt", "txt\r\n"},    // a dot: used as it is
       {false, "HELP", dir + "/v1.0", "no extension\r\n"},
-      {false, dir + "/txt/help", "", "asc\r\n"},      // no directory argument
+      {false, dir + "/txt/help", "", "asc\r\n"},  // no directory argument
   };
   for (const Case& c : cases) {
     Door.AnsiGraphics = c.ansi;
@@ -95,11 +96,13 @@ TEST_F(ShowFileTest, LineEndsLongLinesAndTheEndOfFileMark) {
   };
   const Case cases[] = {
       {"a\r\nb\r\n", "a\r\nb\r\n"},
-      {"a\rb\r", "a\r\nb\r\n"},                        // CR alone ends a line
-      {"a\nb\r\n", "a\nb\r\n"},                        // a lone LF is kept
-      {"a\r\r\nb", "a\r\n\r\nb\r\n"},                  // an empty line, no final line end
+      {"a\rb\r", "a\r\nb\r\n"},        // CR alone ends a line
+      {"a\nb\r\n", "a\nb\r\n"},        // a lone LF is kept
+      {"a\r\r\nb", "a\r\n\r\nb\r\n"},  // an empty line, no final line end
       {"", ""},
-      {"text\r\n\x1A" "DESCRIPTION\r\nmore\r\n", "text\r\n"},  // nothing after Ctrl-Z
+      {"text\r\n\x1A"
+       "DESCRIPTION\r\nmore\r\n",
+       "text\r\n"},  // nothing after Ctrl-Z
       {"te\x1Axt", "te\r\n"},
       {std::string(300, 'x') + "\r\nnext\r\n", std::string(255, 'x') + "\r\nnext\r\n"},
   };
@@ -115,13 +118,14 @@ TEST_F(ShowFileTest, LineEndsLongLinesAndTheEndOfFileMark) {
 
 TEST_F(ShowFileTest, ControlCharactersGolden) {
   const std::string file =
-      "A\x02\x03" "B\r\n"     // Ctrl-B and Ctrl-C give nothing
-      "\x0CX\r\n"              // Ctrl-L clears: a form feed for this caller
-      "\x01Q\r\n"              // Ctrl-A waits for Enter
-      "\x1B[0mZ\r\n"           // other ESC sequences pass unchanged
-      "\x17W\x17\r\n"          // Ctrl-W waits one second twice
-      "E\x1B[2jY\r\n"          // ESC [2J (any case) clears instead
-      "a\x02\r\n";             // a line ending in a control character
+      "A\x02\x03"
+      "B\r\n"          // Ctrl-B and Ctrl-C give nothing
+      "\x0CX\r\n"      // Ctrl-L clears: a form feed for this caller
+      "\x01Q\r\n"      // Ctrl-A waits for Enter
+      "\x1B[0mZ\r\n"   // other ESC sequences pass unchanged
+      "\x17W\x17\r\n"  // Ctrl-W waits one second twice
+      "E\x1B[2jY\r\n"  // ESC [2J (any case) clears instead
+      "a\x02\r\n";     // a line ending in a control character
   WriteFile("CTRL.ASC", file);
   driver->Type("ab\rz");  // Ctrl-A skips a and b, takes Enter
   const int64_t start = clock.MonotonicMs();
@@ -137,9 +141,11 @@ TEST_F(ShowFileTest, ControlCharactersOnTheLocalScreen) {
   Door.LocalMode = true;  // the same file for the sysop alone
   WriteFile("CTRL.ASC",
             "gone\r\n"
-            "\x1B[2J" "top\r\n"
+            "\x1B[2J"
+            "top\r\n"
             "a\nb\r\n"
-            "\x02\x03" "c\x07\r\n"
+            "\x02\x03"
+            "c\x07\r\n"
             "\x1B[1;33mhi\x1B[0m\r\n");
   ShowFile(0, 0, 0, "ctrl", dir);
   EXPECT_EQ(Sent(), "");
@@ -216,7 +222,7 @@ TEST_F(ShowFileTest, MoreAnswers) {
     size_t keys_left;
   };
   const Case cases[] = {
-      {"Y", true, 0}, {"y", true, 0}, {"\r", true, 0}, {"N", false, 0},
+      {"Y", true, 0},  {"y", true, 0},    {"\r", true, 0},       {"N", false, 0},
       {"n", false, 0}, {"q zY", true, 0}, {"x\x1BNy", false, 1},
   };
   for (const Case& c : cases) {
@@ -286,7 +292,9 @@ TEST_F(ShowFileTest, AStopKeySkipsTheFinalRedrawOfTheBar) {
   Door.StatusLineOn = true;
   Door.StatusTexts[0][4] = "~R";
   Door.StatusPage = 4;
-  WriteFile("STOP.ASC", "\x17" "abcdef\r\n");  // the wait lets the time change
+  WriteFile("STOP.ASC",
+            "\x17"
+            "abcdef\r\n");  // the wait lets the time change
   clock.After(500, [] { Door.TimeLeft = 7; });
   KeySet keys;
   keys.set('S');
@@ -322,7 +330,7 @@ TEST_F(ShowFileTest, TextNeverStaysOnTheStatusLines) {
   Door.StatusTexts[0][4] = "BAR";
   Door.StatusPage = 4;
   std::string file = Lines(1, 40);
-  file += "\x1B[25;1Hstray\r\n";  // a cursor move onto the bar
+  file += "\x1B[25;1Hstray\r\n";           // a cursor move onto the bar
   file += std::string(100, 'w') + "\r\n";  // a line that wraps past line 23
   file += "last\r\n";
   WriteFile("LONG.ASC", file);

@@ -1,10 +1,11 @@
 // The status bar: page 1 of a typical call cell by cell, the tilde codes and
 // the "?" rule, page 3 rebuilt at every drawing, empty pages, hiding and
 // showing with the function keys, the snoop toggle, and the cursor kept.
+#include "kit/console/status_line.h"
+
 #include <gtest/gtest.h>
 
 #include "console_fixture.h"
-#include "kit/console/status_line.h"
 #include "kit/console/window.h"
 
 namespace console_test {
@@ -147,17 +148,17 @@ TEST_F(StatusLineTest, PageThreeIsCurrentAtEveryDrawing) {
   Door.UserFlags[4] = "---X----";
   Door.StatusPage = 3;
   UpdateStatusLine();
-  EXPECT_EQ(Bar(24), "Program started on: 03-14-24 at 11:58   Current Time : 12:00   45 Min   Left");
-  EXPECT_EQ(Bar(25),
-            "Flags:  A:[X-------]  B:[-X------]  C:[--X-----]  D:[---X----]   [Snoop ON]");
+  EXPECT_EQ(Bar(24),
+            "Program started on: 03-14-24 at 11:58   Current Time : 12:00   45 Min   Left");
+  EXPECT_EQ(Bar(25), "Flags:  A:[X-------]  B:[-X------]  C:[--X-----]  D:[---X----]   [Snoop ON]");
 
   clock.Advance(61 * 1000);
   Door.TimeLeft = 44;
   Door.ReadExitInfo = false;  // the flags are then not known
   UpdateStatusLine();
-  EXPECT_EQ(Bar(24), "Program started on: 03-14-24 at 11:58   Current Time : 12:01   44 Min   Left");
-  EXPECT_EQ(Bar(25),
-            "Flags:  A:[        ]  B:[        ]  C:[        ]  D:[        ]   [Snoop ON]");
+  EXPECT_EQ(Bar(24),
+            "Program started on: 03-14-24 at 11:58   Current Time : 12:01   44 Min   Left");
+  EXPECT_EQ(Bar(25), "Flags:  A:[        ]  B:[        ]  C:[        ]  D:[        ]   [Snoop ON]");
   ExpectBarAttributes();
 }
 
@@ -181,7 +182,7 @@ TEST_F(StatusLineTest, DrawingLeavesTheCursorAndTheTextAreaAlone) {
   EXPECT_EQ(pc::WhereY(), 9);
   EXPECT_EQ(Cells(9, 17, 4), "text");
   EXPECT_EQ(local, "");   // nothing of the bar went through the local channel
-  EXPECT_EQ(Sent(), "");     // nor to the caller
+  EXPECT_EQ(Sent(), "");  // nor to the caller
 }
 
 TEST_F(StatusLineTest, F10HidesTheBarAndF1ToF9ShowItAgain) {

@@ -2,12 +2,13 @@
 // (frame, title, labels and values in their colours, the BBS type written
 // over in order), that the hold is a wait of the clock, and that it leaves a
 // cleared screen and nothing for the caller.
+#include "kit/console/sysop_info.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "console_fixture.h"
-#include "kit/console/sysop_info.h"
 #include "platform/dos/wait.h"
 
 namespace console_test {
@@ -80,24 +81,19 @@ TEST_F(SysopInfoTest, ShowsTheCallInTheFrameThenClearsTheScreen) {
     uint8_t attr;
   };
   const Item items[] = {
-      {3, 4, "User:", 0x0E},       {13, 4, "JOHN SMITH", 0x02},
-      {3, 5, "Location:", 0x0E},   {13, 5, "SPRINGFIELD", 0x02},
-      {3, 6, "Baud:", 0x0E},       {13, 6, "300", 0x02},
-      {3, 7, "Security:", 0x0E},   {13, 7, "100", 0x02},
-      {3, 8, "Time:", 0x0E},       {13, 8, "-5", 0x02},
-      {3, 9, "A-Flags:", 0x0E},    {13, 9, "X-------", 0x02},
-      {3, 10, "B-Flags:", 0x0E},   {13, 10, "-X------", 0x02},
-      {3, 11, "C-Flags:", 0x0E},   {13, 11, "--X-----", 0x02},
-      {3, 12, "D-Flags:", 0x0E},   {13, 12, "---X----", 0x02},
-      {42, 4, "BBS Type:", 0x0E},  {54, 4, "      ", 0x02},  // no type set: empty
-      {42, 5, "Buffers:", 0x0E},   {54, 5, "ON", 0x02},
-      {42, 6, "Sysop Keys:", 0x0E}, {54, 6, "OFF", 0x02},
-      {42, 7, "User Keys:", 0x0E}, {54, 7, "ON", 0x02},
-      {42, 8, "Local Mode:", 0x0E}, {54, 8, "OFF", 0x02},
-      {42, 9, "Exit Path:", 0x0E}, {54, 9, "C:\\RA\\", 0x02},
-      {42, 10, "Start Time:", 0x0E}, {54, 10, "11:58:07", 0x02},
-      {42, 11, "Start Date:", 0x0E}, {54, 11, "03-14-24", 0x02},
-      {42, 12, "Node:", 0x0E},     {54, 12, "2", 0x02},
+      {3, 4, "User:", 0x0E},         {13, 4, "JOHN SMITH", 0x02},   {3, 5, "Location:", 0x0E},
+      {13, 5, "SPRINGFIELD", 0x02},  {3, 6, "Baud:", 0x0E},         {13, 6, "300", 0x02},
+      {3, 7, "Security:", 0x0E},     {13, 7, "100", 0x02},          {3, 8, "Time:", 0x0E},
+      {13, 8, "-5", 0x02},           {3, 9, "A-Flags:", 0x0E},      {13, 9, "X-------", 0x02},
+      {3, 10, "B-Flags:", 0x0E},     {13, 10, "-X------", 0x02},    {3, 11, "C-Flags:", 0x0E},
+      {13, 11, "--X-----", 0x02},    {3, 12, "D-Flags:", 0x0E},     {13, 12, "---X----", 0x02},
+      {42, 4, "BBS Type:", 0x0E},    {54, 4, "      ", 0x02},  // no type set: empty
+      {42, 5, "Buffers:", 0x0E},     {54, 5, "ON", 0x02},           {42, 6, "Sysop Keys:", 0x0E},
+      {54, 6, "OFF", 0x02},          {42, 7, "User Keys:", 0x0E},   {54, 7, "ON", 0x02},
+      {42, 8, "Local Mode:", 0x0E},  {54, 8, "OFF", 0x02},          {42, 9, "Exit Path:", 0x0E},
+      {54, 9, "C:\\RA\\", 0x02},     {42, 10, "Start Time:", 0x0E}, {54, 10, "11:58:07", 0x02},
+      {42, 11, "Start Date:", 0x0E}, {54, 11, "03-14-24", 0x02},    {42, 12, "Node:", 0x0E},
+      {54, 12, "2", 0x02},
   };
   for (const Item& item : items) {
     const int n = static_cast<int>(item.text.size());
