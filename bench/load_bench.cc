@@ -1,11 +1,20 @@
 // 100 doors at once, each with its own socket caller running the typical
 // call; total CPU, peak memory of one door and wall time, next to one door
-// alone.
+// alone. A door counts as finished correctly when its caller got through
+// the whole call, it ended with exit code 0 and its BBS found EXITINFO.BBS
+// as it wrote it.
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 
 #include "bench/door_run.h"
 
 namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 struct Load {
   int ok = 0;
@@ -57,15 +66,23 @@ Load RunDoors(int count) {
     }
   }
   int exited_ok = 0;
+  const std::string bbs_record(1493, '\0');  // what MakeBbs writes
   for (int i = 0; i < count; ++i) {
     if (!done[i]) kill(doors[i].pid, SIGKILL);
     bench::Finished f = bench::WaitDoor(doors[i]);
-    if (f.status == 0) ++exited_ok;
+    bool record_back = ReadFile(dirs[i] + "/bbs/EXITINFO.BBS") == bbs_record;
+    if (f.status == 0 && record_back && step[i] == steps.size()) {
+      ++exited_ok;
+    } else {
+      std::printf("load: door %d failed: %s, exit status %d, %zu of %zu steps, EXITINFO.BBS %s\n", i,
+                  done[i] ? "ended" : "did not end in time", f.status, step[i], steps.size(),
+                  record_back ? "back" : "NOT back");
+    }
     load.cpu_ms += f.cpu_ms;
     load.max_rss_kb = std::max(load.max_rss_kb, f.max_rss_kb);
   }
   load.wall_ms = bench::NowMs() - start;
-  load.ok = std::min(load.ok, exited_ok);
+  load.ok = exited_ok;
   for (const std::string& d : dirs) bench::RemoveDir(d);
   return load;
 }
