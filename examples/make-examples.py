@@ -245,8 +245,11 @@ def exitinfo():
     put(351, text_field(8, "06-11-94"))
     put(360, bytes([0x04 | 0x40]))             # attribute bits: hot keys, full-screen editor
     put(361, bytes([0x0F, 0x03, 0x00, 0x81]))  # flag sets A-D
-    counters = [250, 0, 37, 1204, 100, 212, 18, 96, 2310, 14880, 0, 12, 24]
-    put(365, struct.pack("<13H", *counters))   # ..., minutes used today, screen length 24
+    # A local call shares the sysop's screen with the two status lines, so
+    # the screen length is 23: the menu's prompts and the viewer's footer
+    # bars then sit on the text area's last rows instead of scrolling it.
+    counters = [250, 0, 37, 1204, 100, 212, 18, 96, 2310, 14880, 0, 12, 23]
+    put(365, struct.pack("<13H", *counters))   # ..., minutes used today, screen length
     put(418, bytes([0, 1]))
     put(420, text_field(5, "22:03"))
     put(426, text_field(8, "06-12-94"))
