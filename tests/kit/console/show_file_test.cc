@@ -355,3 +355,40 @@ TEST_F(ShowFileTest, SnoopOffShowsNothingLocally) {
 
 }  // namespace
 }  // namespace console_test
+
+namespace console_test {
+namespace {
+
+// Open descriptors of this process.
+size_t OpenFiles() {
+  size_t n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    (void)entry;
+    ++n;
+  }
+  return n;
+}
+
+TEST_F(ShowFileTest, TheFileIsClosedOnEveryWayOut) {
+  WriteFile("PAGE.ASC", Lines(1, 30));
+  const size_t before = OpenFiles();
+  KeySet keys;
+  keys.set('S');
+
+  EnableStopKeys(false, keys);  // a stop key
+  driver->Type("S");
+  ShowFile(7, 2, 7, "page", dir);
+  DisableStopKeys();
+  EXPECT_EQ(OpenFiles(), before);
+
+  driver->Type("N");  // the answer N
+  ShowFile(7, 2, 7, "page", dir);
+  EXPECT_EQ(OpenFiles(), before);
+
+  driver->carrier = false;  // the carrier goes while the pause waits
+  EXPECT_EQ(terminal_test::HaltCode([&] { ShowFile(7, 2, 7, "page", dir); }), 1);
+  EXPECT_EQ(OpenFiles(), before);
+}
+
+}  // namespace
+}  // namespace console_test
