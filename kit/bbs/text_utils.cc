@@ -83,9 +83,12 @@ std::string FirstWords(int16_t count, const std::string& text) {
   return Cut255(result);
 }
 
+// A directory text that already ends in a separator keeps it; otherwise the
+// separator appended follows the text's own style, so a native "/srv/help"
+// becomes "/srv/help/" and never "/srv/help\".
 std::string AddBackslash(const std::string& s) {
-  if (!s.empty() && s.back() == '\\') return Cut255(s);
-  return Cut255(s + "\\");
+  if (!s.empty() && (s.back() == '\\' || s.back() == '/')) return Cut255(s);
+  return Cut255(s + DirSeparatorFor(s));
 }
 
 std::string UpperText(const std::string& s) {

@@ -83,6 +83,9 @@ TEST(AddBackslash, AppendsOnlyWhenMissing) {
   EXPECT_EQ(AddBackslash("C:\\"), "C:\\");
   EXPECT_EQ(AddBackslash("C:"), "C:\\");
   EXPECT_EQ(AddBackslash(""), "\\");
+  EXPECT_EQ(AddBackslash("/srv/help/"), "/srv/help/");
+  EXPECT_EQ(AddBackslash("/srv/help"), "/srv/help/");
+  EXPECT_EQ(AddBackslash("C:\\BBS/HELP"), "C:\\BBS/HELP\\");
 }
 
 TEST(UpperAndLower, OnlyAsciiLetters) {
