@@ -37,23 +37,23 @@ struct Field {
 // RemoteAccess 0.04 shares the 1.xx offsets up to 452 and the byte at 475;
 // the texts made at 453 and 459 are not carried.
 const Field kRa004Fields[] = {
-    {0, 0, 2, 0, false},       // CallSpeed
-    {2, 2, 168, 0, false},     // SystemBlock
-    {170, 170, 71, 0, false},  // TimeLogBlock
-    {241, 241, 158, 0, false}, // the whole user record
-    {399, 399, 19, 0, false},  // the whole event record
-    {418, 418, 1, 0, false},   // net mail entered
-    {419, 419, 1, 0, false},   // echo mail entered
-    {420, 420, 0, 5, false},   // login time
-    {426, 426, 0, 8, false},   // login date
-    {435, 435, 2, 0, false},   // time limit
-    {437, 437, 4, 0, false},   // login time in seconds
-    {441, 441, 4, 0, false},   // credit of this call
-    {445, 445, 2, 0, false},   // user record number
-    {447, 447, 2, 0, false},   // read-through counter
-    {449, 449, 2, 0, false},   // PageCount
-    {451, 451, 2, 0, false},   // download limit
-    {475, 475, 1, 0, false},   // wants to chat
+    {0, 0, 2, 0, false},        // CallSpeed
+    {2, 2, 168, 0, false},      // SystemBlock
+    {170, 170, 71, 0, false},   // TimeLogBlock
+    {241, 241, 158, 0, false},  // the whole user record
+    {399, 399, 19, 0, false},   // the whole event record
+    {418, 418, 1, 0, false},    // net mail entered
+    {419, 419, 1, 0, false},    // echo mail entered
+    {420, 420, 0, 5, false},    // login time
+    {426, 426, 0, 8, false},    // login date
+    {435, 435, 2, 0, false},    // time limit
+    {437, 437, 4, 0, false},    // login time in seconds
+    {441, 441, 4, 0, false},    // credit of this call
+    {445, 445, 2, 0, false},    // user record number
+    {447, 447, 2, 0, false},    // read-through counter
+    {449, 449, 2, 0, false},    // PageCount
+    {451, 451, 2, 0, false},    // download limit
+    {475, 475, 1, 0, false},    // wants to chat
 };
 
 // QuickBBS 2.75 fields and where they sit in the 1.xx record. The event
@@ -102,7 +102,8 @@ void CopyField(const Field& f, const uint8_t* from, size_t from_offset, uint8_t*
 
 template <size_t N>
 void ToRa(const Field (&fields)[N], const Record& foreign, Record* ra) {
-  for (const Field& f : fields) CopyField(f, foreign.data(), f.foreign_offset, ra->data(), f.ra_offset);
+  for (const Field& f : fields)
+    CopyField(f, foreign.data(), f.foreign_offset, ra->data(), f.ra_offset);
 }
 
 template <size_t N>

@@ -25,7 +25,8 @@ namespace {
 std::vector<std::string> ReadLines(dos::TextReader* file, size_t count) {
   std::vector<std::string> lines;
   lines.reserve(count);
-  for (size_t i = 0; i < count; ++i) lines.push_back(file->Eof() ? std::string() : file->ReadLine(255));
+  for (size_t i = 0; i < count; ++i)
+    lines.push_back(file->Eof() ? std::string() : file->ReadLine(255));
   return lines;
 }
 
@@ -165,7 +166,8 @@ void ReadExitInfoFile(const std::string& name) {
 
 void ReadDorinfo(const std::string& node, std::string directory) {
   Door.IsRA1 = true;
-  std::string name = Door.FixedDorinfoName ? std::string("dorinfo1.def") : "dorinfo" + node + ".def";
+  std::string name =
+      Door.FixedDorinfoName ? std::string("dorinfo1.def") : "dorinfo" + node + ".def";
   std::string exitinfo = "exitinfo.bbs";
   Door.BbsDirectory = "";
   if (!directory.empty()) {

@@ -21,11 +21,15 @@ namespace {
 constexpr size_t kNameLimit = 45;
 constexpr size_t kUseronNameCapacity = 35;
 
-std::string Cut45(const std::string& s) { return s.substr(0, kNameLimit); }
+std::string Cut45(const std::string& s) {
+  return s.substr(0, kNameLimit);
+}
 
 // True when USERON.BBS holds RemoteAccess 1.10 records: its size is not a
 // multiple of the 67-byte records (an empty or missing file is).
-bool UseronHasLongRecords() { return FileSizeOf(BbsSystemDir() + "useron.bbs") % 67 != 0; }
+bool UseronHasLongRecords() {
+  return FileSizeOf(BbsSystemDir() + "useron.bbs") % 67 != 0;
+}
 
 }  // namespace
 

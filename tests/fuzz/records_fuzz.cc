@@ -40,7 +40,8 @@ void SetUpOnce() {
   char tmpl[] = "/tmp/tavlin-records-fuzz-XXXXXX";
   if (!mkdtemp(tmpl) || chdir(tmpl) != 0) abort();
   pc::StartLocalDisplayWith(pc::LocalTarget::kNone);
-  const std::string dorinfo = "BBS\r\nA\r\nB\r\nCOM0\r\n2400\r\n\r\nJOHN\r\nSMITH\r\nX\r\n1\r\n1\r\n9\r\n";
+  const std::string dorinfo =
+      "BBS\r\nA\r\nB\r\nCOM0\r\n2400\r\n\r\nJOHN\r\nSMITH\r\nX\r\n1\r\n1\r\n9\r\n";
   WriteFile("DORINFO1.DEF", reinterpret_cast<const uint8_t*>(dorinfo.data()), dorinfo.size());
   setenv("RA", tmpl, 1);
 }
@@ -58,7 +59,8 @@ void ExitInfoRun(const uint8_t* data, size_t size) {
   }
   KitExitHandler();
   if (SizeOf("EXITINFO.BBS") != static_cast<long>(size)) abort();
-  if (SizeOf("exitinfo.RA0") >= 0 || SizeOf("exitinfo.qck") >= 0) abort();  // the names the conversions give
+  if (SizeOf("exitinfo.RA0") >= 0 || SizeOf("exitinfo.qck") >= 0)
+    abort();  // the names the conversions give
 }
 
 void UseronRun(const uint8_t* data, size_t size) {

@@ -80,8 +80,8 @@ class BbsFilesTest : public ::testing::Test {
     for (size_t i = 0; i < local.size(); ++i) {
       if (local[i] == '\x1B' && i + 1 < local.size() && local[i + 1] == '[') {
         i += 2;
-        while (i < local.size() && !((local[i] >= 'A' && local[i] <= 'Z') ||
-                                     (local[i] >= 'a' && local[i] <= 'z')))
+        while (i < local.size() &&
+               !((local[i] >= 'A' && local[i] <= 'Z') || (local[i] >= 'a' && local[i] <= 'z')))
           ++i;
         continue;
       }

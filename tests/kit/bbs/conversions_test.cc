@@ -57,7 +57,7 @@ Bytes QbbsRecord() {
 
 Bytes QbbsExpected1xx(const Bytes& q) {
   Bytes r(kExitInfoSize, 0);
-  std::copy(q.begin(), q.begin() + 241, r.begin());        // speed, system, time log
+  std::copy(q.begin(), q.begin() + 241, r.begin());              // speed, system, time log
   std::copy(q.begin() + 360, q.begin() + 391, r.begin() + 360);  // attributes, flags, counters
   for (const auto& t : kQbbsTexts) {
     std::copy(q.begin() + t[0], q.begin() + t[0] + 1 + q[t[0]], r.begin() + t[0]);
@@ -169,12 +169,11 @@ TEST_F(ConversionsTest, QbbsGoesTo1xxAndBackUnchanged) {
   EXPECT_EQ(ReadBytes("EXITINFO.BBS"), bbs);
   EXPECT_EQ(Names(), std::vector<std::string>{"EXITINFO.BBS"});
   EXPECT_EQ(LocalText(), " \xFE Converting RA V1.xx ExitInfo.Bbs back to QBBS V2.75\r\n");
-  EXPECT_EQ(LogTexts(),
-            (std::vector<std::string>{"Converting QBBS 2.75 Exitinfo.bbs to RA 1.xx",
-                                      "Reading EXITINFO.QCK", "Reading Exitinfo.bbs",
-                                      "Reading into QBBS 2.75 Exitinfo Record",
-                                      "Updating QBBS 2.75 Exitinfo.qck", "Deleting Exitinfo.bbs",
-                                      "Renaming Exitinfo.qck to Exitinfo.bbs", "Done!"}));
+  EXPECT_EQ(LogTexts(), (std::vector<std::string>{
+                            "Converting QBBS 2.75 Exitinfo.bbs to RA 1.xx", "Reading EXITINFO.QCK",
+                            "Reading Exitinfo.bbs", "Reading into QBBS 2.75 Exitinfo Record",
+                            "Updating QBBS 2.75 Exitinfo.qck", "Deleting Exitinfo.bbs",
+                            "Renaming Exitinfo.qck to Exitinfo.bbs", "Done!"}));
 }
 
 TEST_F(ConversionsTest, ADamagedLengthByteIsCutToTheFieldAndNeverReadsPastIt) {
@@ -195,7 +194,9 @@ TEST_F(ConversionsTest, AStaleSavedFileFromAKilledRunIsReplaced) {
   struct Case {
     const char* stale_name;
     bool qbbs;
-  } cases[] = {{"EXITINFO.RA0", false}, {"exitinfo.ra0", false}, {"EXITINFO.QCK", true},
+  } cases[] = {{"EXITINFO.RA0", false},
+               {"exitinfo.ra0", false},
+               {"EXITINFO.QCK", true},
                {"EXITINFO.qck", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stale_name);
@@ -270,7 +271,8 @@ TEST_F(ConversionsTest, AShortFileAtEitherEndOfTheRunIsARunTimeErrorThatTouchesN
       ConvertRa004ToRa(Path("EXITINFO.BBS"));
     }
     const std::string cut_name = c.cut_saved ? "EXITINFO.qck" : "EXITINFO.BBS";
-    const std::string other = c.cut_saved ? "EXITINFO.BBS" : (c.qbbs ? "EXITINFO.qck" : "EXITINFO.RA0");
+    const std::string other =
+        c.cut_saved ? "EXITINFO.BBS" : (c.qbbs ? "EXITINFO.qck" : "EXITINFO.RA0");
     const Bytes whole = ReadBytes(cut_name);
     const Bytes other_bytes = ReadBytes(other);
     for (size_t length = 0; length < whole.size(); ++length) {
@@ -297,7 +299,9 @@ struct Step {
   bool qbbs;
   bool at_exit;
 };
-void PrintTo(const Step& s, std::ostream* os) { *os << s.what; }
+void PrintTo(const Step& s, std::ostream* os) {
+  *os << s.what;
+}
 
 class FaultInjectionTest : public ConversionsTest, public ::testing::WithParamInterface<Step> {
  protected:
@@ -354,7 +358,8 @@ TEST_P(FaultInjectionTest, AFailureAtAnyOperationLeavesTheBbsItsData) {
     // two layouts, and the BBS's bytes in it or in the saved copy.
     const Bytes now = ReadBytes("EXITINFO.BBS");
     const bool in_bbs_layout = now == Original() || now == Back();
-    ASSERT_TRUE(in_bbs_layout || now == Converted()) << "EXITINFO.BBS is " << now.size() << " bytes";
+    ASSERT_TRUE(in_bbs_layout || now == Converted())
+        << "EXITINFO.BBS is " << now.size() << " bytes";
     if (!in_bbs_layout) EXPECT_EQ(ReadBytes(SavedName()), Original());
     for (const std::string& name : Names()) {
       EXPECT_TRUE(name == "EXITINFO.BBS" || name == SavedName()) << "left behind: " << name;
@@ -369,13 +374,10 @@ TEST_P(FaultInjectionTest, AFailureAtAnyOperationLeavesTheBbsItsData) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllFourConversions, FaultInjectionTest,
-                         ::testing::Values(Step{"Ra004ToRa", false, false},
-                                           Step{"RaToRa004", false, true},
-                                           Step{"QbbsToRa", true, false},
-                                           Step{"RaToQbbs", true, true}),
-                         [](const ::testing::TestParamInfo<Step>& info) {
-                           return std::string(info.param.what);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    AllFourConversions, FaultInjectionTest,
+    ::testing::Values(Step{"Ra004ToRa", false, false}, Step{"RaToRa004", false, true},
+                      Step{"QbbsToRa", true, false}, Step{"RaToQbbs", true, true}),
+    [](const ::testing::TestParamInfo<Step>& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -13,9 +13,9 @@
 
 namespace {
 
-const std::vector<std::string> kDorinfo = {
-    "The Lantern BBS", "JANE", "DOE", "COM2", "38400 BAUD,N,8,1", "0", "JOHN",
-    "SMITH", "Springfield, USA", "1", "100", "45"};
+const std::vector<std::string> kDorinfo = {"The Lantern BBS",  "JANE", "DOE",  "COM2",
+                                           "38400 BAUD,N,8,1", "0",    "JOHN", "SMITH",
+                                           "Springfield, USA", "1",    "100",  "45"};
 
 // The same for a local call: what the exit handler prints stays on this side.
 std::vector<std::string> LocalDorinfo() {
@@ -86,17 +86,33 @@ TEST_F(DropFilesTest, DorinfoLineRules) {
     std::function<void()> check;
   } cases[] = {
       {4, "COM0", [] { EXPECT_TRUE(Door.LocalMode); }},
-      {4, "COM1", [] { EXPECT_FALSE(Door.LocalMode); EXPECT_EQ(Door.ComPort, 0); }},
-      {4, "COM4", [] { EXPECT_FALSE(Door.LocalMode); EXPECT_EQ(Door.ComPort, 3); }},
+      {4, "COM1",
+       [] {
+         EXPECT_FALSE(Door.LocalMode);
+         EXPECT_EQ(Door.ComPort, 0);
+       }},
+      {4, "COM4",
+       [] {
+         EXPECT_FALSE(Door.LocalMode);
+         EXPECT_EQ(Door.ComPort, 3);
+       }},
       {4, "COM0 COM3", [] { EXPECT_TRUE(Door.LocalMode); }},  // COM0 is tested first
       {4, "COM3 COM1", [] { EXPECT_EQ(Door.ComPort, 0); }},   // then COM1 before COM3
-      {4, "COM5", [] { EXPECT_TRUE(Door.LocalMode); EXPECT_EQ(Door.ComPort, 0); }},
+      {4, "COM5",
+       [] {
+         EXPECT_TRUE(Door.LocalMode);
+         EXPECT_EQ(Door.ComPort, 0);
+       }},
       {4, "com2", [] { EXPECT_TRUE(Door.LocalMode); }},  // the names are upper case
       {10, "0", [] { EXPECT_FALSE(Door.AnsiGraphics); }},
       {10, "  0  ", [] { EXPECT_FALSE(Door.AnsiGraphics); }},  // trimmed first
       {10, "", [] { EXPECT_TRUE(Door.AnsiGraphics); }},
       {10, "00", [] { EXPECT_TRUE(Door.AnsiGraphics); }},
-      {8, "", [] { EXPECT_EQ(Door.UserName, "John"); EXPECT_EQ(Door.UserLastName, ""); }},
+      {8, "",
+       [] {
+         EXPECT_EQ(Door.UserName, "John");
+         EXPECT_EQ(Door.UserLastName, "");
+       }},
       {7, "mary-ann", [] { EXPECT_EQ(Door.UserName, "Mary-Ann Smith"); }},
       {8, "o'neil", [] { EXPECT_EQ(Door.UserName, "John O'neil"); }},
       {3, "", [] { EXPECT_EQ(Door.SysopName, "Jane"); }},
@@ -146,7 +162,10 @@ TEST_F(DropFilesTest, LineEndsAndShortFiles) {
     std::function<void()> check;
   } cases[] = {
       {"LF only", Join(kDorinfo, "\n"),
-       [] { EXPECT_EQ(Door.UserName, "John Smith"); EXPECT_EQ(Door.TimeLeft, 45); }},
+       [] {
+         EXPECT_EQ(Door.UserName, "John Smith");
+         EXPECT_EQ(Door.TimeLeft, 45);
+       }},
       {"no end on the last line", Join(kDorinfo).substr(0, Join(kDorinfo).size() - 2),
        [] { EXPECT_EQ(Door.TimeLeft, 45); }},
       {"blank lines", Join({"", "", "", "", "", "", "", "", "", "", "", ""}),
@@ -163,7 +182,11 @@ TEST_F(DropFilesTest, LineEndsAndShortFiles) {
          EXPECT_EQ(Door.SecurityLevel, 0);
          EXPECT_EQ(Door.TimeLeft, 0);
        }},
-      {"empty file", "", [] { EXPECT_EQ(Door.BbsName, ""); EXPECT_TRUE(Door.LocalMode); }},
+      {"empty file", "",
+       [] {
+         EXPECT_EQ(Door.BbsName, "");
+         EXPECT_TRUE(Door.LocalMode);
+       }},
       {"Ctrl-Z ends the text", Join({"BBS", "A", "B", "COM1"}) + "\x1A" + "more",
        [] { EXPECT_EQ(Door.BaudText, ""); }},
   };
@@ -180,7 +203,8 @@ TEST_F(DropFilesTest, FilesAreFoundWhateverCaseTheBbsWrites) {
   struct Case {
     const char* dorinfo;
     const char* exitinfo;
-  } cases[] = {{"DORINFO1.DEF", "EXITINFO.BBS"}, {"dorinfo1.def", "exitinfo.bbs"},
+  } cases[] = {{"DORINFO1.DEF", "EXITINFO.BBS"},
+               {"dorinfo1.def", "exitinfo.bbs"},
                {"DorInfo1.Def", "ExitInfo.Bbs"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dorinfo);
@@ -256,7 +280,7 @@ TEST_F(DropFilesTest, ExitInfoCutAtEveryLength) {
   Bytes full = ExitInfoRecord(0);
   for (size_t i = 0; i < full.size(); ++i) full[i] = static_cast<uint8_t>(full[i] ^ (i * 13));
   full[389] = full[390] = 0;  // screen length 0: ScreenLength keeps 24
-  full.push_back(0x42);  // one byte more than a record
+  full.push_back(0x42);       // one byte more than a record
   for (size_t length = 0; length <= full.size(); ++length) {
     SCOPED_TRACE("length " + std::to_string(length));
     Door = DoorState();
@@ -394,7 +418,10 @@ TEST_F(DropFilesTest, DoorSysInBothStyles) {
        }},
       {"RA local", ra, 2, "0", [] { EXPECT_TRUE(Door.LocalMode); }},
       {"RA GR is not ANSI", ra, 5, "GR", [] { EXPECT_FALSE(Door.AnsiGraphics); }},
-      {"RA short first line", {"COM1", "1"}, 0, "",
+      {"RA short first line",
+       {"COM1", "1"},
+       0,
+       "",
        [] {
          EXPECT_EQ(Door.UserName, "Com1");  // fewer than five characters: RA style
          EXPECT_EQ(Door.TimeLeft, 0);
@@ -428,11 +455,11 @@ TEST_F(DropFilesTest, DebugLogOfADorinfoRead) {
   WriteBytes("EXITINFO.BBS", ExitInfoRecord());
   GetDorinfo("1", dir.path());
   const std::string d = dir.path() + "/";
-  EXPECT_EQ(LogTexts(), (std::vector<std::string>{
-                            "Searching For " + d + "dorinfo1.def", "Reading Dorinfo",
-                            "Searching for " + d + "exitinfo.bbs", "Reading EXITINFO.BBS",
-                            "Assigning Online Message Name for RA 1.xx", "Message name = ",
-                            "GetDorinfo completed successfully!"}));
+  EXPECT_EQ(LogTexts(),
+            (std::vector<std::string>{"Searching For " + d + "dorinfo1.def", "Reading Dorinfo",
+                                      "Searching for " + d + "exitinfo.bbs", "Reading EXITINFO.BBS",
+                                      "Assigning Online Message Name for RA 1.xx",
+                                      "Message name = ", "GetDorinfo completed successfully!"}));
 }
 
 }  // namespace

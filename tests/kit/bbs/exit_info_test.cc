@@ -26,9 +26,13 @@ TEST(ExitInfoViews, IntegersAreLittleEndianWithTheirSigns) {
 
 TEST(ExitInfoViews, TextsReadTheirCountedCharactersOnly) {
   ExitInfo r;
-  const char name[] = "\x04" "AnnXYZ";
+  const char name[] =
+      "\x04"
+      "AnnXYZ";
   std::copy(name, name + 7, r.bytes + exitinfo::kCallerName);
-  EXPECT_EQ(CallerNameOf(r), "Ann" "X");
+  EXPECT_EQ(CallerNameOf(r),
+            "Ann"
+            "X");
   r.bytes[exitinfo::kCallerName] = 0;
   EXPECT_EQ(CallerNameOf(r), "");
   // A damaged length byte is cut to the field's capacity.

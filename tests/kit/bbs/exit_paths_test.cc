@@ -77,8 +77,18 @@ TEST_F(ExitPathsTest, EveryWayOutGivesTheBbsItsOwnLayoutBack) {
       {"RAXIT", [] { dos::Halt(8); }, 8},
       {"run-time error", [] { DOS_RUN_ERROR(101); }, 101},
       {"other exception", [] { throw std::runtime_error("x"); }, 204},
-      {"SIGTERM", [] { raise(SIGTERM); LocalPrintLn(0, 7, 0, "x"); }, 1},
-      {"SIGHUP", [] { raise(SIGHUP); LocalPrintLn(0, 7, 0, "x"); }, 1},
+      {"SIGTERM",
+       [] {
+         raise(SIGTERM);
+         LocalPrintLn(0, 7, 0, "x");
+       },
+       1},
+      {"SIGHUP",
+       [] {
+         raise(SIGHUP);
+         LocalPrintLn(0, 7, 0, "x");
+       },
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -100,7 +110,9 @@ TEST_F(ExitPathsTest, AFailureAtAnyFileOperationOfTheReaderIsUndoneAtExit) {
   ASSERT_GT(reader_operations, 0);
   for (int n = 1; n <= reader_operations; ++n) {
     SCOPED_TRACE("failing operation " + std::to_string(n));
-    EXPECT_EQ(Run(bbs, [] {}, n), 101);
+    EXPECT_EQ(Run(
+                  bbs, [] {}, n),
+              101);
     EXPECT_EQ(ReadBytes("EXITINFO.BBS"), bbs);
   }
 }
