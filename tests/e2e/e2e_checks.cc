@@ -36,8 +36,10 @@ const char* const kExitMessages[9] = {
                                          << "\"\n"
                                          << door.Describe();
   }
+  // The colour reset goes to the local channel, which only VX_LOCAL=raw
+  // captures.
   size_t reset = out.rfind("\x1b[0m", at);
-  if (reset == std::string::npos) {
+  if (!door.out().empty() && reset == std::string::npos) {
     return ::testing::AssertionFailure()
            << "the exit handler's colour reset did not come before the message\n"
            << door.Describe();

@@ -27,6 +27,7 @@ struct NormalEndCase {
   const char* exitinfo_name;
   const char* notice_in;   // local notice of the conversion at start, or ""
   const char* notice_out;  // and at the end
+  DoorOptions::Line line = DoorOptions::Line::kSocket;
 };
 
 class NormalEnd : public ::testing::TestWithParam<NormalEndCase> {};
@@ -41,15 +42,22 @@ TEST_P(NormalEnd, TypicalCallEndsWithCodeZeroAndTheRecordInItsLayout) {
   std::string original = ExitInfoOfSize(c.layout);
   bbs.Write(std::string("bbs/") + c.exitinfo_name, original);
 
-  Door door(bbs);
+  DoorOptions options;
+  options.line = c.line;
+  // With the caller on standard input and output the local channel shows
+  // nothing and the exit report goes to standard error.
+  if (c.line == DoorOptions::Line::kPty) options.local = "none";
+  Door door(bbs, options);
   EXPECT_TRUE(door.RunSteps(TypicalCall())) << door.Describe();
   ExitStatus status = door.WaitExit();
   EXPECT_TRUE(EndedWith(door, status, 0, 0));
   EXPECT_TRUE(door.caller().screen().Contains("Returning to HARBOUR LIGHTS BBS"))
       << door.caller().screen().Dump();
   EXPECT_TRUE(BbsRecordRestored(bbs, original, c.exitinfo_name));
-  EXPECT_TRUE(HasText(door.out(), c.notice_in)) << door.Describe();
-  EXPECT_TRUE(HasText(door.out(), c.notice_out)) << door.Describe();
+  if (c.line != DoorOptions::Line::kPty) {
+    EXPECT_TRUE(HasText(door.out(), c.notice_in)) << door.Describe();
+    EXPECT_TRUE(HasText(door.out(), c.notice_out)) << door.Describe();
+  }
   // The conversion notices are the sysop's: the caller never sees them.
   EXPECT_FALSE(HasText(door.caller().received(), "Converting")) << door.Describe();
   EXPECT_FALSE(HasText(door.caller().received(), "Normal Termination"));
@@ -70,7 +78,13 @@ INSTANTIATE_TEST_SUITE_P(
         NormalEndCase{"LowerCaseQbbs", kExitInfoQbbs, "dorinfo1.def", "exitinfo.bbs",
                       "\xFE Converting QBBS", "back to QBBS V2.75"},
         NormalEndCase{"LowerCaseRa004", kExitInfoRa004, "dorinfo1.def", "exitinfo.bbs",
-                      "\xFE Converting RA 0.04", "back to RA 0.04 format"}),
+                      "\xFE Converting RA 0.04", "back to RA 0.04 format"},
+        // The other lines a BBS may hand over: a raw socket whose telnet the
+        // door speaks, and the caller on a pty as standard input and output.
+        NormalEndCase{"QbbsOverTelnet", kExitInfoQbbs, "DORINFO1.DEF", "EXITINFO.BBS",
+                      "\xFE Converting QBBS", "back to QBBS V2.75", DoorOptions::Line::kTelnet},
+        NormalEndCase{"QbbsOnPty", kExitInfoQbbs, "DORINFO1.DEF", "EXITINFO.BBS", "", "",
+                      DoorOptions::Line::kPty}),
     [](const ::testing::TestParamInfo<NormalEndCase>& info) { return std::string(info.param.what); });
 
 // ---------------------------------------------------------------------------
@@ -208,8 +222,11 @@ TEST(Clock, InactivityRingsAtTheFourthMinuteAndDropsAtTheFifth) {
   Door door(bbs, options);
   ASSERT_TRUE(door.caller().WaitForBytes("[M] for more choices", kSpedUpTimeoutMs)) << door.Describe();
   size_t menu_end = door.caller().received().size();
-  // One bell first, and the drop has not come with it.
+  // One bell first, a minute of the door's clock before the drop.
   ASSERT_TRUE(door.caller().WaitForBytes("\x07", kSpedUpTimeoutMs)) << door.Describe();
+  std::string at_bell = door.caller().received().substr(menu_end);
+  EXPECT_EQ(std::count(at_bell.begin(), at_bell.end(), '\x07'), 1);
+  EXPECT_FALSE(door.exited()) << "the drop came with the first bell";
   ExitStatus status = door.WaitExit(kSpedUpTimeoutMs);
   EXPECT_TRUE(EndedWith(door, status, 3, 3));
   std::string after_menu = door.caller().received().substr(menu_end);

@@ -374,7 +374,9 @@ Door::Door(const BbsFixture& bbs, const DoorOptions& options) {
     ws.ws_row = static_cast<unsigned short>(options.rows);
     ws.ws_col = 80;
     if (slave >= 0) ioctl(slave, TIOCSWINSZ, &ws);
-    if (slave >= 0) close(slave);
+    // Kept open while the door runs: a pty master with no slave open reads
+    // EIO, which would look like the door hanging up before it has started.
+    pty_slave_fd_ = slave;
   }
 
   // The environment: ours without the door's own switches, then the line
@@ -481,7 +483,7 @@ Door::~Door() {
     waitpid(pid_, &st, 0);
   }
   if (pid_ > 0) kill(-pid_, SIGKILL);  // anything left in the door's group
-  for (int fd : {pidfd_, out_fd_, err_fd_, keys_fd_}) {
+  for (int fd : {pidfd_, out_fd_, err_fd_, keys_fd_, pty_slave_fd_}) {
     if (fd >= 0) close(fd);
   }
   caller_->Hangup();

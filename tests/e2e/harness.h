@@ -248,6 +248,7 @@ class Door {
   pid_t pid_ = -1;
   int pidfd_ = -1;
   int out_fd_ = -1, err_fd_ = -1, keys_fd_ = -1;
+  int pty_slave_fd_ = -1;
   std::string out_, err_;
   std::unique_ptr<Caller> caller_;
   CallerScreen local_screen_{25, 80};
