@@ -4,8 +4,6 @@
 
 #include <cstring>
 #include <exception>
-#include <map>
-#include <mutex>
 #include <string>
 
 #include "platform/dos/signals.h"
@@ -29,16 +27,19 @@ void RunError(int number, uint16_t segment, uint16_t offset) {
 }
 
 uint16_t SourceFileNumber(const char* file) {
-  // Numbers are handed out in order of first use, from 1; the base name only,
-  // so the number does not depend on where the tree was built.
-  static std::map<std::string, uint16_t> numbers;
+  // A 16-bit FNV-1a hash of the base name: the same source file gives the same
+  // number in every run and every build tree, so two PROG_ERR.LOG reports of
+  // one fault show the same location. Never 0, so a location is never taken
+  // for an ordinary exit.
   const char* base = std::strrchr(file, '/');
-  std::string name = base ? base + 1 : file;
-  auto it = numbers.find(name);
-  if (it != numbers.end()) return it->second;
-  uint16_t n = static_cast<uint16_t>(numbers.size() + 1);
-  numbers.emplace(name, n);
-  return n;
+  const char* name = base ? base + 1 : file;
+  uint32_t hash = 2166136261u;
+  for (const char* p = name; *p != '\0'; ++p) {
+    hash ^= static_cast<uint8_t>(*p);
+    hash *= 16777619u;
+  }
+  uint16_t folded = static_cast<uint16_t>((hash >> 16) ^ (hash & 0xFFFF));
+  return folded == 0 ? 1 : folded;
 }
 
 int ExitCode() { return g_exit_code; }

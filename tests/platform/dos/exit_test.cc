@@ -79,6 +79,7 @@ TEST(RunProgram, TheErrorLocationNamesTheSourceAndLine) {
   dos::SetExitProc(Proc);
   dos::RunProgram(Body);
   EXPECT_EQ(dos::SourceFileNumber("a/exit_test.cc"), dos::SourceFileNumber("b/exit_test.cc"));
+  EXPECT_NE(dos::SourceFileNumber("files.cc"), dos::SourceFileNumber("paths.cc"));
 }
 
 TEST(RunProgram, PendingSignalsAreQuietDuringTheExitProcedure) {
