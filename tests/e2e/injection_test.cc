@@ -50,12 +50,17 @@ std::string Quote(const std::string& s) {
 class Tmux {
  public:
   Tmux() : socket_("tavlin-e2e-" + std::to_string(getpid())) {}
-  ~Tmux() { Run(Base() + " kill-server 2>/dev/null"); }
+  ~Tmux() {
+    Run(Base() + " kill-server 2>/dev/null");
+    if (!socket_path_.empty()) unlink(socket_path_.c_str());  // tmux leaves it behind
+  }
 
   bool Start(const std::string& command, int cols, int rows) {
     std::string cmd = Base() + " -f /dev/null new-session -d -s door -x " + std::to_string(cols) +
                       " -y " + std::to_string(rows) + " " + Quote(command) + " 2>&1";
     start_error_ = Run(cmd);
+    socket_path_ = Run(Base() + " display -p '#{socket_path}' 2>/dev/null");
+    while (!socket_path_.empty() && socket_path_.back() == '\n') socket_path_.pop_back();
     return start_error_.empty();
   }
   const std::string& start_error() const { return start_error_; }
@@ -98,6 +103,7 @@ class Tmux {
  private:
   std::string Base() const { return "tmux -L " + socket_; }
   std::string socket_;
+  std::string socket_path_;
   std::string start_error_;
 };
 
