@@ -141,6 +141,20 @@ void ReplaceWithRa(const std::string& path, const Record& ra, bool* converted_fl
   }
 }
 
+// Shows an exit-time notice. In a remote ANSI call its colour goes out on
+// the caller's line too, and a line that takes nothing more ends the door
+// (transmit time-out) right there; the BBS's file must be put back all the
+// same, so such an end is held until the conversion is done.
+bool ExitNotice(const std::string& text, dos::HaltRequest* held) {
+  try {
+    LocalPrintLn(0, 15, 0, text);
+  } catch (const dos::HaltRequest& h) {
+    *held = h;
+    return true;
+  }
+  return false;
+}
+
 std::string SavedName(const std::string& path, const std::string& extension) {
   std::string dir, name, ext;
   dos::SplitPath(path, &dir, &name, &ext);
@@ -167,7 +181,9 @@ void ConvertRa004ToRa(const std::string& path) {
 }
 
 void ConvertRaToRa004() {
-  LocalPrintLn(0, 15, 0, "\xFE Converting RA 1.xx EXITINFO.BBS back to RA 0.04 format");
+  dos::HaltRequest held{0};
+  const bool halted =
+      ExitNotice("\xFE Converting RA 1.xx EXITINFO.BBS back to RA 0.04 format", &held);
   const std::string name = Door.BbsDirectory + "exitinfo.bbs";
   Record out(kRa004Size, 0);
   const Record ra = ReadRecord(name, kExitInfoSize);
@@ -176,6 +192,7 @@ void ConvertRaToRa004() {
   // Only now that EXITINFO.BBS is in the BBS's layout again may the saved
   // copy go; a missing one is the run-time error it always was.
   dos::DeleteFile(Door.BbsDirectory + "exitinfo.ra0");
+  if (halted) throw held;
 }
 
 void ConvertQbbsToRa(const std::string& path) {
@@ -198,7 +215,9 @@ void ConvertQbbsToRa(const std::string& path) {
 }
 
 void ConvertRaToQbbs() {
-  LocalPrintLn(0, 15, 0, " \xFE Converting RA V1.xx ExitInfo.Bbs back to QBBS V2.75");
+  dos::HaltRequest held{0};
+  const bool halted =
+      ExitNotice(" \xFE Converting RA V1.xx ExitInfo.Bbs back to QBBS V2.75", &held);
   const std::string saved = Door.BbsDirectory + "exitinfo.qck";
   const std::string name = Door.BbsDirectory + "exitinfo.bbs";
   DebugLog("Reading EXITINFO.QCK");
@@ -216,4 +235,5 @@ void ConvertRaToQbbs() {
   dos::WriteFileAtomically(name, qbbs);
   dos::DeleteFile(saved);
   DebugLog("Done!");
+  if (halted) throw held;
 }

@@ -100,6 +100,26 @@ TEST_F(ExitPathsTest, EveryWayOutGivesTheBbsItsOwnLayoutBack) {
   }
 }
 
+TEST_F(ExitPathsTest, ACallerLineThatTakesNothingStillGetsTheFileBack) {
+  // A remote ANSI call whose line takes no more output (here: no FOSSIL
+  // driver at all): the colour of the exit-time notice cannot be sent, which
+  // ends the exit procedure with the transmit time-out, after the conversion.
+  dir.Write("DORINFO1.DEF",
+            "BBS\r\nJANE\r\nDOE\r\nCOM1\r\n2400 BAUD\r\n\r\nJOHN\r\nSMITH\r\nTown\r\n1\r\n"
+            "10\r\n30\r\n");
+  Bytes ra004 = Pattern(kRa004Size, 4);
+  std::fill(ra004.begin() + 453, ra004.begin() + 475, 0);
+  ra004[420] = ra004[426] = 0;
+  std::fill(ra004.begin() + 421, ra004.begin() + 435, 0);
+  for (const Bytes& bbs : {Qbbs(), ra004}) {
+    SCOPED_TRACE(bbs.size());
+    EXPECT_EQ(Run(bbs, [] { dos::Halt(7); }), 7);
+    EXPECT_FALSE(Door.LocalMode);
+    EXPECT_EQ(ReadBytes("EXITINFO.BBS"), bbs);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"DORINFO1.DEF", "EXITINFO.BBS"}));
+  }
+}
+
 TEST_F(ExitPathsTest, AFailureAtAnyFileOperationOfTheReaderIsUndoneAtExit) {
   // A run-time error anywhere in GetDorinfo, also right after the conversion,
   // still ends with the BBS's own file in place.
