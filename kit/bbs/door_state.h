@@ -61,6 +61,9 @@ struct DoorState {
   bool LocalMode = true;
   bool FossilActive = false;
   uint16_t FossilInitFunction = 0;
+  // Set by a transmit time-out: the caller's line takes nothing more, so the
+  // exit path's own output to it is dropped instead of waited for again.
+  bool LineStalled = false;
   bool OutBuffOn = false;
   Text<20> StartDate;
   Text<10> StartTime;

@@ -17,6 +17,12 @@ constexpr uint16_t kTransmitTimeout = 0x8000;  // AH bit 7 of the 0x01 answer
 // they name; every other call starts from zero.
 fossil::Registers g_regs;
 
+// Ends the door as a transmit time-out and marks the line dead.
+[[noreturn]] void TransmitTimedOut() {
+  Door.LineStalled = true;
+  dos::Halt(7);
+}
+
 void Call(uint8_t function, uint16_t port, uint8_t al = 0) {
   g_regs = fossil::Registers();
   g_regs.set_ah(function);
@@ -42,6 +48,7 @@ uint16_t StatusOf(uint8_t port) {
 }  // namespace
 
 void FossilInit(uint8_t port) {
+  Door.LineStalled = false;
   if (Door.LocalMode) {
     Door.FossilActive = true;
     return;
@@ -96,7 +103,7 @@ void WaitForTransmitRoom() {
   for (;;) {
     fossil::Driver* driver = fossil::LoadedDriver();
     const int64_t left = deadline - clock.MonotonicMs();
-    if (!driver || left <= 0) dos::Halt(7);  // without a driver room never comes
+    if (!driver || left <= 0) TransmitTimedOut();  // without a driver room never comes
     driver->WaitForRoom(static_cast<int>(left));
     if (dos::PendingTermination()) dos::Halt(1);
     if (TransmitReady()) return;
@@ -107,11 +114,15 @@ void WaitForTransmitRoom() {
 
 void SendChar(uint8_t c) {
   if (Door.LocalMode) return;
+  // After a transmit time-out the line is dead: what the exit path still
+  // sends (the colour of its notices) is dropped instead of waiting out the
+  // bound a second time, so the BBS's files are restored and the door ends.
+  if (Door.LineStalled) return;
   // A hang-up or kill from the BBS ends long output at once.
   if (dos::PendingTermination()) dos::Halt(1);
   if (!Door.OutBuffOn && !TransmitReady()) WaitForTransmitRoom();
   Call(0x01, Door.ComPort, c);
-  if (g_regs.ax & kTransmitTimeout) dos::Halt(7);
+  if (g_regs.ax & kTransmitTimeout) TransmitTimedOut();
 }
 
 bool OpenPort() {

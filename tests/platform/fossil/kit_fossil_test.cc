@@ -172,7 +172,12 @@ TEST_F(KitFossilTest, SendCharAsksForRoomUnlessOutbuff) {
 TEST_F(KitFossilTest, TransmitTimeOutsEndWithCode7) {
   driver->transmit_timeout = true;
   EXPECT_EQ(HaltCode([] { SendChar('x'); }), 7);
+  // The line is dead now: more output is dropped at once, without a wait.
+  driver->calls.clear();
+  EXPECT_EQ(HaltCode([] { SendChar('y'); }), -1);
+  EXPECT_TRUE(driver->calls.empty());
 
+  Door.LineStalled = false;  // as a fresh open of the port leaves it
   driver->transmit_timeout = false;
   driver->room = false;
   const int64_t before = clock.MonotonicMs();
