@@ -34,7 +34,7 @@ TEST(LineIndex, SameLinesAsTextReading) {
       "cr then eof\r",
       "cr then ctrl-z\r\x1A\n",
       long_line + "\r\nnext\r\n" + long_line,
-      std::string("nul\0byte\r\n\xFF\xFE high\r\n", 21),
+      std::string("nul\0byte\r\n\xFF\xFE high\r\n", 19),
   };
   TempDir dir;
   for (const std::string& contents : cases) {
