@@ -25,9 +25,12 @@ namespace {
 // holds 4000 bytes, so only nonsense coordinates ask for more.
 constexpr int64_t kMaxBlockBytes = int64_t{1} << 24;
 
-pc::Cell& CellAtOffset(int64_t offset) {
-  return pc::Video().AtIndex(offset < 0 || offset > INT32_MAX ? -1 : static_cast<int>(offset / 2));
-}
+// The linear cell index of a video-memory byte offset (offsets the layer
+// makes are even; an odd one addresses the cell its byte lies in).
+int64_t CellIndex(int64_t offset) { return offset >= 0 ? offset / 2 : -((1 - offset) / 2); }
+
+pc::Cell* AsCells(uint8_t* bytes) { return reinterpret_cast<pc::Cell*>(bytes); }
+const pc::Cell* AsCells(const uint8_t* bytes) { return reinterpret_cast<const pc::Cell*>(bytes); }
 
 int64_t LinearOffset(int column, int line) {
   return (static_cast<int64_t>(line) - 1) * 160 + (static_cast<int64_t>(column) - 1) * 2;
@@ -62,36 +65,26 @@ FrameChars FrameFor(int style) {
 
 uint16_t CellAddress(int column, int line) { return static_cast<uint16_t>(LinearOffset(column, line)); }
 
+// Cell and byte buffers share one layout (character, attribute), so the
+// copies below are block moves of the part that lies on the screen.
 void VideoToMemory(uint16_t source, uint8_t* destination, int count) {
-  for (int i = 0; i < count; ++i) {
-    const pc::Cell& cell = CellAtOffset(static_cast<int64_t>(source) + 2 * i);
-    destination[2 * i] = cell.ch;
-    destination[2 * i + 1] = cell.attr;
-  }
+  pc::Video().ReadCells(source / 2, AsCells(destination), count);
 }
 
 void MemoryToVideo(const uint8_t* source, uint16_t destination, int count) {
-  for (int i = 0; i < count; ++i) {
-    pc::Cell& cell = CellAtOffset(static_cast<int64_t>(destination) + 2 * i);
-    cell.ch = source[2 * i];
-    cell.attr = source[2 * i + 1];
-  }
+  pc::Video().WriteCells(destination / 2, AsCells(source), count);
 }
 
 void VideoWrite(int column, int line, uint8_t attr, const std::string& text) {
-  const int64_t start = LinearOffset(column, line);
-  for (size_t i = 0; i < text.size(); ++i) {
-    pc::Cell& cell = CellAtOffset(start + 2 * static_cast<int64_t>(i));
-    cell.ch = static_cast<uint8_t>(text[i]);
-    cell.attr = attr;
-  }
+  pc::Video().FillCells(CellIndex(LinearOffset(column, line)), static_cast<int64_t>(text.size()),
+                        pc::Cell{' ', attr});
+  VideoWriteChars(column, line, text);
 }
 
 void VideoWriteChars(int column, int line, const std::string& text) {
-  const int64_t start = LinearOffset(column, line);
-  for (size_t i = 0; i < text.size(); ++i) {
-    CellAtOffset(start + 2 * static_cast<int64_t>(i)).ch = static_cast<uint8_t>(text[i]);
-  }
+  pc::Video().WriteChars(CellIndex(LinearOffset(column, line)),
+                         reinterpret_cast<const uint8_t*>(text.data()),
+                         static_cast<int64_t>(text.size()));
 }
 
 std::string RepeatChar(int count, char c) {
@@ -110,13 +103,8 @@ void GetBlock(int x1, int y1, int x2, int y2, std::vector<uint8_t>& buffer) {
   const size_t need = static_cast<size_t>(w) * static_cast<size_t>(y2 - y1 + 1) * 2;
   if (buffer.size() < need) buffer.resize(need);
   for (int l = y1; l <= y2; ++l) {
-    const int64_t start = LinearOffset(x1, l);
     uint8_t* row = buffer.data() + static_cast<size_t>(l - y1) * static_cast<size_t>(w) * 2;
-    for (int i = 0; i < w; ++i) {
-      const pc::Cell& cell = CellAtOffset(start + 2 * i);
-      row[2 * i] = cell.ch;
-      row[2 * i + 1] = cell.attr;
-    }
+    pc::Video().ReadCells(CellIndex(LinearOffset(x1, l)), AsCells(row), w);
   }
 }
 
@@ -126,12 +114,7 @@ void PutBlock(int x1, int y1, int x2, int y2, const std::vector<uint8_t>& buffer
   for (int l = y1; l <= y2; ++l) {
     const size_t at = static_cast<size_t>(l - y1) * static_cast<size_t>(w) * 2;
     if (at + static_cast<size_t>(w) * 2 > buffer.size()) return;  // a short buffer puts what it has
-    const int64_t start = LinearOffset(x1, l);
-    for (int i = 0; i < w; ++i) {
-      pc::Cell& cell = CellAtOffset(start + 2 * i);
-      cell.ch = buffer[at + 2 * i];
-      cell.attr = buffer[at + 2 * i + 1];
-    }
+    pc::Video().WriteCells(CellIndex(LinearOffset(x1, l)), AsCells(buffer.data() + at), w);
   }
 }
 
@@ -157,6 +140,13 @@ void MoveBlock(int x1, int y1, int x2, int y2, int new_x, int new_y) {
 
 void ScrollBlock(int x1, int y1, int x2, int y2) {
   LastWinError = 0;
+  if (x1 >= 1 && x1 <= x2 && x2 <= 80 && y1 >= 1 && y1 < y2 && y2 <= 25) {
+    // On the screen, moving each line up over the one above it is the same
+    // as taking the whole rectangle first: no buffer needed.
+    pc::Video().MoveLinesUp(x1, y1, x2, y2);
+    VideoWriteChars(x1, y2, RepeatChar(x2 - x1 + 1, ' '));
+    return;
+  }
   MoveBlock(x1, y1 + 1, x2, y2, x1, y1);
   VideoWriteChars(x1, y2, RepeatChar(x2 - x1 + 1, ' '));
 }

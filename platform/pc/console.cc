@@ -20,7 +20,7 @@ constexpr uint8_t kPcColorOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 class Console : public AnsiListener {
  public:
-  Console() : parser_(this) {}
+  Console() : video_(Video()), parser_(this) {}
 
   void Reset() {
     parser_.Reset();
@@ -30,13 +30,21 @@ class Console : public AnsiListener {
     wrap_ = true;
   }
 
-  void Write(uint8_t byte) { parser_.Feed(byte); }
+  void Write(uint8_t byte) {
+    // A glyph outside a sequence needs no trip through the parser's table:
+    // every byte from the space up shows as itself in the ground state.
+    if (byte >= 0x20 && !parser_.InSequence()) {
+      Print(byte);
+    } else {
+      parser_.Feed(byte);
+    }
+  }
 
   // --- the parser's pieces ---
   void Print(uint8_t byte) override {
-    Cell& cell = Video().At(column_, line_);
-    cell.ch = byte;
-    cell.attr = Attr();
+    // The cursor is always on the screen (every move clamps or refuses), so
+    // the cell is written without a bounds check.
+    video_.MutableCells()[(line_ - 1) * kColumns + (column_ - 1)] = Cell{byte, Attr()};
     if (column_ < kColumns) {
       ++column_;
     } else if (wrap_) {
@@ -130,7 +138,7 @@ class Console : public AnsiListener {
   int WhereY() const { return line_; }
   void ClrEol() { Blank(line_, column_, kColumns); }
   void ClrScr() {
-    Video().Clear(Attr());
+    video_.Clear(Attr());
     column_ = line_ = 1;
   }
   void TextColor(int color) {
@@ -167,16 +175,16 @@ class Console : public AnsiListener {
       ++line_;
       return;
     }
-    VideoBuffer& v = Video();
-    for (int l = 1; l < kLines; ++l) {
-      for (int c = 1; c <= kColumns; ++c) v.At(c, l) = v.At(c, l + 1);
-    }
+    video_.MoveLinesUp(1, 1, kColumns, kLines);
     Blank(kLines, 1, kColumns);
   }
 
   void Blank(int line, int from, int to) {
-    const uint8_t attr = Attr();
-    for (int c = from; c <= to; ++c) Video().At(c, line) = Cell{' ', attr};
+    if (line < 1 || line > kLines) return;
+    from = std::max(from, 1);
+    to = std::min(to, kColumns);
+    if (from > to) return;
+    video_.FillCells((line - 1) * kColumns + (from - 1), to - from + 1, Cell{' ', Attr()});
   }
 
   void EraseDisplay(int mode) {
@@ -244,6 +252,7 @@ class Console : public AnsiListener {
     }
   }
 
+  VideoBuffer& video_;
   AnsiParser parser_;
   int column_ = 1, line_ = 1;
   int saved_column_ = 1, saved_line_ = 1;

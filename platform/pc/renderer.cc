@@ -31,11 +31,7 @@ bool Same(const Cell& a, const Cell& b) { return a.ch == b.ch && a.attr == b.att
 
 Frame Frame::FromVideo(const VideoBuffer& video, int cursor_column, int cursor_line) {
   Frame f;
-  for (int line = 1; line <= kLines; ++line) {
-    for (int column = 1; column <= kColumns; ++column) {
-      f.cells[(line - 1) * kColumns + (column - 1)] = video.At(column, line);
-    }
-  }
+  video.ReadCells(0, f.cells.data(), kCells);
   f.cursor_column = std::min(kColumns, std::max(1, cursor_column));
   f.cursor_line = std::min(kLines, std::max(1, cursor_line));
   return f;

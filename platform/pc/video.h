@@ -4,16 +4,21 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 namespace pc {
 
 constexpr int kColumns = 80;
 constexpr int kLines = 25;
+constexpr int kCells = kColumns * kLines;
 
 struct Cell {
   uint8_t ch = ' ';
   uint8_t attr = 0x07;
 };
+// Cells are laid out as in video memory (character byte, then attribute), so
+// runs of cells and byte buffers of the window layer copy as plain memory.
+static_assert(sizeof(Cell) == 2 && std::is_trivially_copyable<Cell>::value, "cell is two bytes");
 
 class VideoBuffer {
  public:
@@ -31,8 +36,27 @@ class VideoBuffer {
   uint64_t generation() const { return generation_; }
   void Touch() { ++generation_; }
 
+  // Runs of cells by linear index, clipped to the screen: cells before 0 or
+  // from kCells on read as blank (a default Cell) and swallow writes.
+  void ReadCells(int64_t index, Cell* out, int64_t count) const;
+  void WriteCells(int64_t index, const Cell* in, int64_t count);
+  // Sets the characters of a run, keeping the attributes.
+  void WriteChars(int64_t index, const uint8_t* chars, int64_t count);
+  void FillCells(int64_t index, int64_t count, Cell value);
+  // Moves lines top+1..bottom of columns left..right up by one line and
+  // leaves line `bottom` as it was; the rectangle must lie on the screen.
+  void MoveLinesUp(int left, int top, int right, int bottom);
+
+  // The cells in linear order for hot loops: the caller keeps its indexes
+  // inside 0..kCells-1. The mutable form counts as a change.
+  const Cell* Cells() const { return cells_; }
+  Cell* MutableCells() {
+    ++generation_;
+    return cells_;
+  }
+
  private:
-  Cell cells_[kLines * kColumns];
+  Cell cells_[kCells];
   uint64_t generation_ = 0;
 };
 
