@@ -8,6 +8,7 @@
 #include "kit/bbs/exit_info.h"
 #include "kit/console/show_file.h"
 #include "kit/terminal/output.h"
+#include "platform/dos/exit.h"
 
 namespace console_test {
 namespace {
@@ -247,6 +248,82 @@ TEST_F(ShowFileCodesTest, CodesCutOffByTheEndOfTheLine) {
 TEST_F(ShowFileCodesTest, ALongValueIsCutToEightyCharactersAndKeepsItsLineEnd) {
   Door.UserCity = std::string(100, 'c');
   EXPECT_EQ(Show(std::string(1, kCtrlF) + "B"), "C" + std::string(79, 'c') + "\r\n");
+}
+
+// Several rows of the control table can act at one position: each row
+// looks at the character at the current position, which a Ctrl-F or Ctrl-K
+// before it may have moved on. The effects happen while the position is
+// worked on; the piece goes out afterwards.
+TEST_F(ShowFileCodesTest, LaterRowsActOnTheCharacterACodeMovedTo) {
+  struct Case {
+    std::string line, sent;
+    int64_t waited_ms;
+  };
+  const Case cases[] = {
+      // The ESC is Ctrl-F's letter, and still an ESC for the row after.
+      {std::string(1, kCtrlF) + "\x1B[2Jx", "\fN/Ax\r\n", 0},
+      // The Ctrl-K row comes after the Ctrl-F row and takes the next letter.
+      {std::string(1, kCtrlF) + kCtrlK + "W", "N/AJOHN\r\n", 0},
+      // A Ctrl-W taken as a letter meets only the second Ctrl-W row.
+      {std::string(1, kCtrlF) + "\x17x", "N/Ax\r\n", 1000},
+      // The Ctrl-F row was passed already: the Ctrl-F after a Ctrl-K is only
+      // a letter, and the "A" after it is text.
+      {std::string(1, kCtrlK) + kCtrlF + "A", "N/AA\r\n", 0},
+      // A Ctrl-W by itself meets both of its rows.
+      {std::string("\x17") + kCtrlF + "A", "John Smith\r\n", 2000},
+  };
+  for (const Case& c : cases) {
+    const int64_t start = clock.MonotonicMs();
+    EXPECT_EQ(Show(c.line), c.sent) << testing::PrintToString(c.line);
+    const int64_t waited = clock.MonotonicMs() - start;
+    EXPECT_GE(waited, c.waited_ms) << testing::PrintToString(c.line);
+    EXPECT_LT(waited, c.waited_ms + 1000) << testing::PrintToString(c.line);
+  }
+}
+
+TEST_F(ShowFileCodesTest, TotalCallsIsSignedAndWordsAreUnsigned) {
+  struct Case {
+    uint32_t total_calls;
+    uint16_t credit, minutes;
+    std::string sent;
+  };
+  const Case cases[] = {
+      {0xFFFFFFFFu, 0x8000, 0x8000, "-1|32768|-32768|-32768"},
+      {0x80000000u, 0xFFFF, 0x7FFF, "-2147483648|65535|32767|32767"},
+  };
+  for (const Case& c : cases) {
+    ExitInfo r = Record();
+    PutLong32(r, 2, c.total_calls);
+    PutWord16(r, 365, c.credit);
+    PutWord16(r, 387, c.minutes);
+    WriteExitInfo(r);
+    EXPECT_EQ(Show(std::string(1, kCtrlK) + "A|" + kCtrlF + "L|" + kCtrlF + "U|" + kCtrlK + "M"),
+              c.sent + "\r\n");
+  }
+}
+
+TEST_F(ShowFileCodesTest, DamagedTextLengthsNeverReadPastTheirFields) {
+  ExitInfo r = Record();
+  PutString(r, 319, "555-1234");
+  PutByte(r, 319, 255);  // data phone: 12 characters at most, not the voice phone after it
+  PutString(r, 345, "21:45");
+  PutByte(r, 345, 200);  // last call time: 5 characters
+  WriteExitInfo(r);
+  const std::string shown = Show(std::string(1, kCtrlF) + "D|" + kCtrlF + "G");
+  EXPECT_EQ(shown, std::string("555-1234\0\0\0\0|21:45\r\n", 20));
+}
+
+TEST_F(ShowFileCodesTest, AShortExitInfoEndsTheDoorWithAReadError) {
+  WriteFile("EXITINFO.BBS", std::string(1000, '\0'));
+  WriteFile("CODE.ASC", "text\r\n");
+  int number = 0;
+  try {
+    ShowFile(0, 0, 0, "code", dir);
+  } catch (const dos::RunTimeFault& f) {
+    number = f.number;
+  }
+  EXPECT_EQ(number, 100);
+  EXPECT_EQ(Sent(), "");
 }
 
 struct HexCase {

@@ -10,6 +10,7 @@
 #include "kit/bbs/text_utils.h"
 #include "kit/terminal/keys.h"
 #include "kit/terminal/output.h"
+#include "platform/dos/wait.h"
 
 namespace console_test {
 namespace {
@@ -86,6 +87,12 @@ TEST_F(ShowFileTest, AMissingFileIsNamedAndTheCallReturns) {
   ShowFile(7, 1, 7, "nothere", dir + "/txt");
   EXPECT_EQ(Sent(), ColorSequence(0, 1, 0) + "ShowFile Error: missing file: " +
                         ColorSequence(0, 5, 0) + resolved + "\r\n");
+}
+
+TEST_F(ShowFileTest, ADirectoryOfTheNameIsAMissingFile) {
+  std::filesystem::create_directories(dir + "/HELP.ASC");
+  ShowFile(7, 1, 7, "help", dir);
+  EXPECT_EQ(Sent(), "ShowFile Error: missing file: " + UpperText(dir) + "/HELP.ASC\r\n");
 }
 
 // --- The line reader ---------------------------------------------------------
@@ -236,6 +243,48 @@ TEST_F(ShowFileTest, MoreAnswers) {
   }
 }
 
+TEST_F(ShowFileTest, ColoursAroundTheMorePromptForAnAnsiCaller) {
+  Door.AnsiGraphics = true;
+  Door.CurrentColor = Color();
+  WriteFile("PAGE.ASC", Lines(1, 30));
+  driver->Type("Y");
+  ShowFile(7, 2, 14, "page", dir);
+  // The text colour before the first line, the prompt colour for the prompt
+  // (set, then Print's own colour change), the text colour again after it.
+  EXPECT_EQ(Sent(), ColorSequence(0, 7, 0) + Lines(1, 24) + ColorSequence(0, 14, 0) +
+                        ColorSequence(0, 14, 0) + "More? (Y,n) " + Erase(12) +
+                        ColorSequence(0, 7, 0) + Lines(25, 30));
+}
+
+TEST_F(ShowFileTest, ThePausePromptStaysAboveTheStatusLines) {
+  Door.StatusLineOn = true;
+  Door.StatusTexts[0][4] = "BAR";
+  Door.StatusPage = 4;
+  WriteFile("PAGE.ASC", Lines(1, 30));
+  // The key comes only once the pause waits, so the screen of the wait is seen.
+  pc::VideoBuffer held;
+  bool seen = false;
+  const int hook = dos::AddBeforeBlockHook([&] {
+    if (!seen) held = pc::Video();
+    seen = true;
+  });
+  clock.After(1, [this] { driver->Type("x"); });
+  ShowFile(7, 1, 7, "page", dir);
+  dos::RemoveBeforeBlockHook(hook);
+  ASSERT_TRUE(seen);
+  auto text = [&held](int line) {
+    std::string s = held.LineText(line);
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+  };
+  EXPECT_EQ(text(22), "L24");
+  EXPECT_EQ(text(23), kPaused);
+  EXPECT_EQ(text(24), " BAR");
+  EXPECT_EQ(text(25), "");
+  EXPECT_EQ(held.LineAttrs(25), std::string(80, '\x70'));
+  EXPECT_EQ(ScreenText(22), "L30");
+}
+
 // --- Stop keys --------------------------------------------------------------
 
 TEST_F(ShowFileTest, AStopKeyEndsTheDisplayAtOnce) {
@@ -277,6 +326,23 @@ TEST_F(ShowFileTest, AStopKeyFromTheLocalKeyboard) {
   EXPECT_EQ(Sent(), "ab");
   EXPECT_EQ(Door.StackedKey, 'S');
   EXPECT_EQ(GetKey(), 'S');  // kept for the next read
+}
+
+TEST_F(ShowFileTest, AnExtendedLocalKeyIsReadWholeAndThrownAway) {
+  Door.StatusLineOn = true;
+  BuildStatusTexts();
+  WriteFile("STOP.ASC", "abcdef\r\n");
+  KeySet keys;
+  keys.set('S');
+  EnableStopKeys(true, keys);
+  pc::QueueKeysForTests(std::string("\0\x44", 2));  // F10
+  ShowFile(0, 0, 0, "stop", dir);
+  EXPECT_EQ(Sent(), "abcdef\r\n");
+  EXPECT_TRUE(Door.ExtendedKey);
+  EXPECT_FALSE(Door.OutputStopped);
+  // Its scan code went with it: nothing is left to hide the status lines.
+  EXPECT_FALSE(pc::KeyPressed());
+  EXPECT_TRUE(Door.StatusLineOn);
 }
 
 TEST_F(ShowFileTest, WithoutStopKeysTypedKeysStayQueued) {

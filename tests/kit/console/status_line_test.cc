@@ -106,6 +106,25 @@ TEST_F(StatusLineTest, LongNameAndCityGetNoBlanksAndLoseTheLineNumberAtColumn79)
   EXPECT_EQ(Cells(24, 79, 2), "  ");
 }
 
+TEST_F(StatusLineTest, TheLineNumberClosesInColumn78UpToFiftyCharacters) {
+  const std::pair<int, int> lengths[] = {{1, 1}, {10, 11}, {35, 15}, {25, 25}, {0, 0}};
+  for (const auto& l : lengths) {
+    Door.UserName = std::string(static_cast<size_t>(l.first), 'N');
+    Door.UserCity = std::string(static_cast<size_t>(l.second), 'C');
+    BuildStatusTexts();
+    UpdateStatusLine();
+    EXPECT_EQ(Cells(24, 70, 9), "[Line 01]") << l.first << "+" << l.second;
+    EXPECT_EQ(Cells(24, 79, 2), "  ") << l.first << "+" << l.second;
+  }
+  // One character more and the blanks are gone: the bracket moves on.
+  Door.UserName = std::string(26, 'N');
+  Door.UserCity = std::string(25, 'C');
+  BuildStatusTexts();
+  UpdateStatusLine();
+  EXPECT_EQ(Cells(24, 71, 8), "[Line 01");
+  EXPECT_EQ(Cells(24, 79, 1), "]");
+}
+
 TEST_F(StatusLineTest, PageTwoNamesTheBbsAndTheSysop) {
   BuildStatusTexts();
   SelectStatusPage(2);

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "console_fixture.h"
+#include "kit/bbs/drop_files.h"
+#include "kit/console/window.h"
 #include "platform/dos/wait.h"
 
 namespace console_test {
@@ -154,6 +156,40 @@ TEST_F(SysopInfoTest, ASpeedIsCutToSixCharacters) {
   Door.BaudText = "1234567890 BAUD";
   const pc::VideoBuffer v = ShowAndCaptureHold();
   EXPECT_EQ(At(v, 13, 6, 7), "123456 ");
+}
+
+// The drop-file reader shows the screen when an application has turned it on
+// and the exit information is read, and builds the status texts after it.
+TEST_F(SysopInfoTest, TheDropFileReaderShowsItOnlyWithTheExitInformation) {
+  WriteFile("DORINFO1.DEF",
+            "THE CELLAR BBS\r\nSAM\r\nSYSOP\r\nCOM1\r\n2400 BAUD,N,8,1\r\n0\r\n"
+            "JOHN\r\nSMITH\r\nSPRINGFIELD\r\n1\r\n100\r\n45\r\n");
+  WriteExitInfo(ExitInfo());
+  for (bool read_exit_info : {true, false}) {
+    Door.ShowSysopInfo = true;
+    Door.ReadExitInfo = read_exit_info;
+    pc::Video().Clear();
+    VideoWrite(1, 20, 0x07, "before");
+    bool held = false;
+    pc::VideoBuffer during;
+    const int hook = dos::AddBeforeBlockHook([&] {
+      if (!held && pc::Video().LineText(2).substr(4, 17) == "\xB9 Vexmar 3.2/b1 \xCC") {
+        held = true;
+        during = pc::Video();
+      }
+    });
+    GetDorinfo("1", dir);
+    dos::RemoveBeforeBlockHook(hook);
+    EXPECT_EQ(held, read_exit_info);
+    if (held) {
+      EXPECT_EQ(At(during, 13, 4, 10), "John Smith");
+      EXPECT_EQ(At(during, 13, 6, 5), "2400 ");
+      EXPECT_EQ(ScreenText(20), "");  // cleared afterwards
+    } else {
+      EXPECT_EQ(ScreenText(20), "before");
+    }
+    EXPECT_EQ(Door.StatusTexts[1][2].str(), "Sysop Name: Sam Sysop");
+  }
 }
 
 }  // namespace
