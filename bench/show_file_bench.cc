@@ -17,6 +17,7 @@
 #include "kit/bbs/door_state.h"
 #include "kit/console/show_file.h"
 #include "kit/terminal/fossil.h"
+#include "kit/terminal/keys.h"
 #include "platform/dos/exit.h"
 #include "platform/fossil/int14.h"
 #include "platform/pc/keyboard.h"
@@ -41,7 +42,9 @@ std::string PlainText() {
 }
 
 // The door's side: ShowFile of the file to the socket caller, then end.
-[[noreturn]] void KitSide(int fd, const std::string& dir) {
+// With stop keys on (as the help door shows a file) every character is
+// followed by a poll of both keyboards.
+[[noreturn]] void KitSide(int fd, const std::string& dir, bool stop_keys) {
   Door = DoorState();
   Door.LocalMode = false;
   Door.SnoopOn = true;
@@ -55,6 +58,7 @@ std::string PlainText() {
   int code = 0;
   try {
     if (!OpenPort()) _exit(3);
+    if (stop_keys) EnableStopKeys(false, KeySet().set('S'));
     ShowFile(7, 0, 7, "bench", dir);
   } catch (const dos::HaltRequest& h) {
     code = 10 + h.code;
@@ -113,7 +117,8 @@ int main() {
   const std::string text = PlainText();
   bench::WriteFile(path, text);
 
-  Run kit = RunWithCaller([&](int fd) { KitSide(fd, dir); });
+  Run kit = RunWithCaller([&](int fd) { KitSide(fd, dir, false); });
+  Run stopping = RunWithCaller([&](int fd) { KitSide(fd, dir, true); });
   Run cat = RunWithCaller([&](int fd) {
     dup2(fd, 1);
     execlp("cat", "cat", path.c_str(), static_cast<char*>(nullptr));
@@ -126,12 +131,21 @@ int main() {
       text.size(), kit.received.size(), kit.ms,
       WIFEXITED(kit.status) ? WEXITSTATUS(kit.status) : -1, cat.received.size(), cat.ms);
   if (kit.received != text) std::printf("ShowFile's caller did not receive the file as it is\n");
+  if (stopping.received != text) {
+    std::printf("with stop keys on, ShowFile's caller did not receive the file as it is\n");
+  }
   if (kit.ms > 0 && cat.ms > 0) {
     const double kit_rate = kit.received.size() / (kit.ms / 1000.0);
     const double cat_rate = cat.received.size() / (cat.ms / 1000.0);
     bench::Figure("ShowFile of a 1 MB plain file to a socket caller, paging off",
                   bench::Fmt(kit_rate, "bytes/s"), bench::Fmt(cat_rate, "bytes/s (cat)"),
                   bench::Fmt(kit_rate / cat_rate, ""));
+    if (stopping.ms > 0) {
+      const double stop_rate = stopping.received.size() / (stopping.ms / 1000.0);
+      bench::Figure("ShowFile of a 1 MB plain file to a socket caller, paging off, stop keys on",
+                    bench::Fmt(stop_rate, "bytes/s"), bench::Fmt(cat_rate, "bytes/s (cat)"),
+                    bench::Fmt(stop_rate / cat_rate, ""));
+    }
   }
   return 0;
 }
