@@ -14,7 +14,6 @@
 #include "platform/dos/exit.h"
 #include "platform/dos/files.h"
 #include "platform/dos/signals.h"
-#include "platform/dos/wait.h"
 #include "platform/pc/keyboard.h"
 
 namespace {
@@ -109,8 +108,11 @@ void ShowDebugInfo() {
   LocalPrint(0, 7, 0, "Press [Enter] to continue:");
 
   // Straight from the local keyboard: no time or carrier checks run here. The
-  // wait blocks in the kernel until a key (or a signal) arrives.
+  // wait blocks in the kernel until a key (or a signal) arrives. With no local
+  // keyboard (none was found, or the key script has ended) nobody can press
+  // Enter, so the door goes on at once.
   for (;;) {
+    if (!pc::KeyboardAvailable()) break;
     if (pc::KeyPressed()) {
       if (pc::ReadKey() == kEnter) break;
       continue;
@@ -118,6 +120,8 @@ void ShowDebugInfo() {
     // A hang-up or termination from the BBS ends the door as a lost carrier
     // would, instead of leaving this wait spinning on the wake-up.
     if (dos::PendingTermination()) dos::Halt(1);
-    dos::WaitForInput(kKeyWaitMs);
+    // Only the keyboard is watched: the caller's keys are not read here, so
+    // they stay pending and must not wake this wait again and again.
+    pc::WaitForKey(kKeyWaitMs);
   }
 }

@@ -3,6 +3,11 @@
 // decoder turns them into BIOS key bytes, which wait in a queue for ReadKey.
 // The descriptor is one of the sources the door's waits block on; at end of
 // file it is taken out of them, so a finished key script never wakes a wait.
+//
+// KeyPressed is asked after every character of long output, so it does not
+// poll the descriptor each time: it looks when a wait has just been (or is
+// about to be) made, right after keys were read (more may follow), and
+// otherwise at most once a millisecond or every kMaxSkippedLooks calls.
 #include "platform/pc/keyboard.h"
 
 #include <poll.h>
@@ -14,11 +19,17 @@
 #include <deque>
 
 #include "platform/dos/clock.h"
+#include "platform/dos/signals.h"
 #include "platform/dos/wait.h"
 #include "platform/pc/key_decoder.h"
 
 namespace pc {
 namespace {
+
+// Between two looks at the descriptor while output runs.
+constexpr int64_t kLookIntervalMs = 1;
+// A clock that does not move (a test's fake clock) still gets looks.
+constexpr int kMaxSkippedLooks = 64;
 
 struct Keyboard {
   KeySource source = KeySource::kNone;
@@ -27,6 +38,9 @@ struct Keyboard {
   bool at_end = false;
   KeyDecoder decoder;
   std::deque<uint8_t> queue;
+  bool look_due = true;  // the next KeyPressed looks at the descriptor
+  int64_t last_look_ms = 0;
+  int skipped_looks = 0;
   bool termios_saved = false;
   termios saved{};
 };
@@ -100,6 +114,20 @@ bool Pump(int timeout_ms) {
   std::string keys;
   kb.decoder.Feed(buf, static_cast<size_t>(n), dos::CurrentClock().MonotonicMs(), &keys);
   Append(keys);
+  kb.look_due = true;  // more may be waiting, or the end of the script
+  return true;
+}
+
+// Whether KeyPressed looks at the descriptor now (see the top of the file).
+bool LookNow() {
+  Keyboard& kb = Kb();
+  const int64_t now = dos::CurrentClock().MonotonicMs();
+  if (!kb.look_due && now - kb.last_look_ms < kLookIntervalMs && ++kb.skipped_looks < kMaxSkippedLooks) {
+    return false;
+  }
+  kb.look_due = false;
+  kb.last_look_ms = now;
+  kb.skipped_looks = 0;
   return true;
 }
 
@@ -109,7 +137,7 @@ bool KeyPressed() {
   Keyboard& kb = Kb();
   if (!kb.queue.empty()) return true;
   if (kb.fd < 0 || kb.at_end) return false;
-  Pump(0);
+  if (LookNow()) Pump(0);
   // A held ESC is resolved here: wait, in the kernel, for the rest of its
   // sequence until its escape time runs out.
   while (kb.queue.empty() && !kb.at_end && kb.decoder.Deadline() != KeyDecoder::kNever) {
@@ -141,6 +169,7 @@ void OpenKeyboard(KeySource source, int fd) {
   kb.source = source;
   kb.fd = fd;
   kb.at_end = false;
+  kb.look_due = true;
   KeyDecoder::Options options;
   options.utf8 = source == KeySource::kTerminal;
   options.bios_pairs = source == KeySource::kStream;
@@ -148,7 +177,11 @@ void OpenKeyboard(KeySource source, int fd) {
   if (source == KeySource::kTerminal) MakeRaw(fd);
   dos::WaitSource ws;
   ws.fd = fd;
-  ws.buffered = [] { return !Kb().queue.empty(); };
+  ws.buffered = [] {
+    // A wait is looking at the descriptor: the next KeyPressed reads it.
+    Kb().look_due = true;
+    return !Kb().queue.empty();
+  };
   kb.wait_id = dos::AddWaitSource(ws);
 }
 
@@ -162,6 +195,30 @@ void CloseKeyboard() {
   kb.at_end = false;
   kb.decoder = KeyDecoder();
   kb.queue.clear();
+}
+
+bool KeyboardAvailable() {
+  Keyboard& kb = Kb();
+  if (kb.queue.empty() && kb.fd >= 0 && !kb.at_end) {
+    // Look now, so a script that has ended is known as ended.
+    kb.look_due = true;
+    KeyPressed();
+  }
+  return !kb.queue.empty() || (kb.fd >= 0 && !kb.at_end);
+}
+
+bool WaitForKey(int timeout_ms) {
+  Keyboard& kb = Kb();
+  if (!kb.queue.empty()) return true;
+  if (dos::PendingTermination()) return true;
+  dos::RunBeforeBlockHooks();
+  pollfd fds[2];
+  int count = 0;
+  if (kb.fd >= 0 && !kb.at_end) fds[count++] = {kb.fd, POLLIN, 0};
+  if (dos::SignalWakeFd() >= 0) fds[count++] = {dos::SignalWakeFd(), POLLIN, 0};
+  const int r = dos::CurrentClock().Poll(fds, count, timeout_ms);
+  kb.look_due = true;
+  return r != 0;
 }
 
 void QueueKeysForTests(const std::string& bios_bytes) { Append(bios_bytes); }

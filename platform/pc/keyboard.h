@@ -16,6 +16,14 @@ enum class KeySource { kNone, kTerminal, kStream };
 // Opens the local keyboard on descriptor fd (-1: none).
 void OpenKeyboard(KeySource source, int fd);
 void CloseKeyboard();
+// True while a key may still come: keys are queued, or a terminal or key
+// stream is open and not at its end. False with no keyboard at all, and
+// after a key script has ended and its keys were read.
+bool KeyboardAvailable();
+// Blocks until the local keyboard may have a key, a signal arrives or
+// timeout_ms passes. Only the keyboard is watched: input waiting on the
+// caller's line does not end the wait.
+bool WaitForKey(int timeout_ms);
 // Test support: queue BIOS key bytes (0 + scan code for extended keys).
 void QueueKeysForTests(const std::string& bios_bytes);
 void ResetKeyboardForTests();

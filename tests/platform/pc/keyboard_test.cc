@@ -2,6 +2,7 @@
 // its end of file (no phantom keys, no wake-ups afterwards), a lone Esc, and
 // the host terminal's raw mode given back as found.
 #include <fcntl.h>
+#include <poll.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <termios.h>
@@ -97,6 +98,70 @@ TEST_F(KeyboardTest, AKeyScriptInAFile) {
   pc::CloseKeyboard();
   close(fd);
   unlink(name);
+}
+
+// A fake clock that counts the looks at descriptors.
+class CountingClock : public dos::FakeClock {
+ public:
+  CountingClock() : FakeClock({2024, 1, 1}, {12, 0, 0, 0}) {}
+  int Poll(pollfd* fds, int count, int timeout_ms) override {
+    ++polls;
+    return FakeClock::Poll(fds, count, timeout_ms);
+  }
+  int polls = 0;
+};
+
+TEST_F(KeyboardTest, OutputAsksForKeysWithoutAPollEachTimeYetMissesNone) {
+  CountingClock clock;
+  dos::SetClock(&clock);
+  pc::OpenKeyboard(pc::KeySource::kStream, fds_[0]);
+  // A stop-key check after every character of a long text: a few looks,
+  // not one system call per character, while the clock stands still...
+  for (int i = 0; i < 1000; ++i) ASSERT_FALSE(pc::KeyPressed());
+  EXPECT_LE(clock.polls, 1000 / 32);
+  // ...and a key that comes meanwhile is still seen within a few characters,
+  WriteAll(fds_[1], "s");
+  int asked = 1;
+  while (!pc::KeyPressed() && asked < 1000) ++asked;
+  EXPECT_LE(asked, 64);
+  EXPECT_EQ(pc::ReadKey(), 's');
+  // ...or within a millisecond when the clock moves.
+  for (int i = 0; i < 100; ++i) ASSERT_FALSE(pc::KeyPressed());
+  WriteAll(fds_[1], "t");
+  clock.Advance(1);
+  EXPECT_TRUE(pc::KeyPressed());
+  EXPECT_EQ(pc::ReadKey(), 't');
+  // A wait looks at the keyboard, so the check after it sees the key at once.
+  for (int i = 0; i < 10; ++i) ASSERT_FALSE(pc::KeyPressed());
+  WriteAll(fds_[1], "u");
+  EXPECT_TRUE(dos::WaitForInput(0));
+  EXPECT_TRUE(pc::KeyPressed());
+  EXPECT_EQ(pc::ReadKey(), 'u');
+  // After keys were read the next check looks again: the script's end is
+  // seen at once and the keyboard leaves the waits.
+  WriteAll(fds_[1], "v");
+  CloseWriter();
+  EXPECT_TRUE(dos::WaitForInput(0));
+  EXPECT_EQ(ReadAllKeys(), "v");
+  EXPECT_FALSE(pc::KeyboardAvailable());
+  EXPECT_FALSE(dos::WaitForInput(0));
+  pc::CloseKeyboard();
+  dos::SetClock(nullptr);
+}
+
+TEST_F(KeyboardTest, KeyboardAvailableWhileKeysMayStillCome) {
+  EXPECT_FALSE(pc::KeyboardAvailable());  // nothing opened
+  pc::QueueKeysForTests("\r");
+  EXPECT_TRUE(pc::KeyboardAvailable());  // queued keys count
+  pc::ResetKeyboardForTests();
+  pc::OpenKeyboard(pc::KeySource::kStream, fds_[0]);
+  EXPECT_TRUE(pc::KeyboardAvailable());  // open, nothing typed yet
+  WriteAll(fds_[1], "k");
+  CloseWriter();
+  EXPECT_TRUE(pc::KeyboardAvailable());  // ended, but a key is left
+  EXPECT_EQ(pc::ReadKey(), 'k');
+  EXPECT_FALSE(pc::KeyboardAvailable());  // ended and read: no keyboard
+  EXPECT_FALSE(pc::KeyPressed());
 }
 
 TEST(KeyboardTerminalTest, RawModeWhileOpenAndTheTerminalGivenBackAsFound) {
