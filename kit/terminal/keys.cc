@@ -97,10 +97,17 @@ void WaitForNextEvent() {
   // reading; minute changes fall on slot boundaries too.
   const int into_slot_ms = ((Door.ClockNow[2] % 5) * 100 + Door.ClockNow[3]) * 10;
   const int timeout = std::clamp(kSlotMs - into_slot_ms, 1, kSlotMs);
+  // In local mode the caller's line is never read, so what arrives on it
+  // must not end the wait: it would stay readable (or buffered) and wake
+  // every pass at once. Only the local keyboard and the signals count then.
+  if (Door.LocalMode) {
+    pc::WaitForKey(timeout);
+    return;
+  }
   if (!dos::WaitForInput(timeout)) return;
-  // Woken for input this wait does not take (caller bytes in local mode, a
-  // key sequence still being decoded): a source that stays ready would turn
-  // the wait into a spin, so pause briefly before the next pass looks again.
+  // Woken for input this wait does not take (say, a key sequence still
+  // being decoded): should a source stay ready without giving a key, the
+  // pause keeps the wait from turning into a spin.
   if (!InputForTheWait()) dos::Delay(std::min(timeout, kIdleWakePauseMs));
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <utility>
 
 #include "kit/terminal/terminal_test_fixture.h"
 #include "support/temp_dir.h"
@@ -326,11 +327,26 @@ TEST_F(KeysTest, KeysArrivingTogetherDuringAWaitAreBothKept) {
 }
 
 TEST_F(KeysTest, LocalModeNeverReadsTheCallerLine) {
-  Door.LocalMode = true;
-  driver->Type("r");
-  clock.After(10000, [] { pc::QueueKeysForTests("l"); });
-  EXPECT_EQ(GetKey(), 'l');
-  EXPECT_EQ(driver->incoming.size(), 1u);
+  // Bytes waiting on the line of a local session must neither be read nor
+  // wake the wait over and over: it still sleeps to the next five-second
+  // slot, through both key reads.
+  const std::pair<const char*, uint8_t (*)()> reads[] = {{"GetKey", GetKey},
+                                                         {"ReadRawKey", ReadRawKey}};
+  for (const auto& read : reads) {
+    SCOPED_TRACE(read.first);
+    Door.LocalMode = true;
+    driver->incoming.clear();
+    driver->Type("r");
+    driver->calls.clear();
+    clock.After(60000, [] { pc::QueueKeysForTests("l"); });
+    EXPECT_EQ(read.second(), 'l');
+    EXPECT_EQ(driver->incoming.size(), 1u);
+    long status_calls = 0;
+    for (uint8_t f : driver->Functions()) status_calls += f == 0x03;
+    // A minute holds 12 slots, so about a dozen passes; a wait woken by the
+    // line every 10 ms would make thousands.
+    EXPECT_LT(status_calls, 40) << "the wait woke for the caller's line";
+  }
 }
 
 TEST_F(KeysTest, CallerNulComesBackAsZero) {
