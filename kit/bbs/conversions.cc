@@ -124,18 +124,30 @@ Record ReadRecord(const std::string& path, size_t size) {
 }
 
 // Replaces EXITINFO.BBS with the 1.xx record and marks the run as converted.
-// The flag that makes the exit handler convert back is kept only when the
-// file really is in the 1.xx layout now: a failure before the rename leaves
-// the BBS's own file, which must not be "converted back" from a 1.xx read.
-void ReplaceWithRa(const std::string& path, const Record& ra, bool* converted_flag) {
+// When the replacement fails and EXITINFO.BBS is still the BBS's own file (an
+// atomic replace leaves the old file or the new one, nothing between), the
+// flag that makes the exit handler convert back is cleared, so the BBS's file
+// is never "converted back" from a 1.xx read, and the saved copy, a duplicate
+// of it now, is removed instead of being left behind in the BBS's directory.
+// Only that positive evidence counts: a size that cannot be told keeps the
+// flag, and the exit handler then either restores the file or fails at its
+// read without touching anything.
+void ReplaceWithRa(const std::string& path, const Record& ra, size_t foreign_size,
+                   const std::string& saved, bool* converted_flag) {
   *converted_flag = true;
   Door.IsRA1 = false;
   try {
     dos::WriteFileAtomically(path, ra);
   } catch (...) {
-    if (FileSizeOf(path) != kExitInfoSize) {
+    if (FileSizeOf(path) == foreign_size) {
       *converted_flag = false;
       Door.IsRA1 = true;
+      try {
+        dos::DeleteFile(saved);
+      } catch (const dos::RunTimeFault&) {
+        // The failure being reported is the replacement's; a copy that stays
+        // is replaced by the next run.
+      }
     }
     throw;
   }
@@ -176,8 +188,9 @@ void ConvertRa004ToRa(const std::string& path) {
   // replaced. A saved copy left by an earlier run that was killed is
   // replaced: it belongs to an older call, and the BBS has since written the
   // file that is converted now.
-  dos::WriteFileAtomically(SavedName(path, ".RA0"), bbs);
-  ReplaceWithRa(path, ra, &Door.IsRA004);
+  const std::string saved = SavedName(path, ".RA0");
+  dos::WriteFileAtomically(saved, bbs);
+  ReplaceWithRa(path, ra, kRa004Size, saved, &Door.IsRA004);
 }
 
 void ConvertRaToRa004() {
@@ -210,8 +223,9 @@ void ConvertQbbsToRa(const std::string& path) {
 
   // Writing the saved copy over any stale EXITINFO.QCK is the delete-then-
   // rename of a stale file done in one step.
-  dos::WriteFileAtomically(SavedName(path, ".qck"), qbbs);
-  ReplaceWithRa(path, ra, &Door.IsQBBS);
+  const std::string saved = SavedName(path, ".qck");
+  dos::WriteFileAtomically(saved, qbbs);
+  ReplaceWithRa(path, ra, kQbbsSize, saved, &Door.IsQBBS);
 }
 
 void ConvertRaToQbbs() {

@@ -368,6 +368,8 @@ TEST_P(FaultInjectionTest, AFailureAtAnyOperationLeavesTheBbsItsData) {
     // And the exit handler, run after the failure, still gives the BBS its layout.
     if (!GetParam().at_exit) {
       EXPECT_EQ(ConvertedFlag(), now == Converted());
+      // A start that failed leaves no duplicate of the BBS's file behind.
+      if (in_bbs_layout) EXPECT_EQ(Names(), std::vector<std::string>{"EXITINFO.BBS"});
       KitExitHandler();
       EXPECT_TRUE(ReadBytes("EXITINFO.BBS") == Back() || ReadBytes("EXITINFO.BBS") == Original());
     }

@@ -348,6 +348,79 @@ TEST_F(DropFilesTest, ForeignExitInfoIsConvertedOnceAndBackAtExit) {
   }
 }
 
+TEST_F(DropFilesTest, DebugLogOfAForeignExitInfo) {
+  // The conversion clears IsRA1, so a RemoteAccess 0.04 read names no online
+  // message file in the log; a QuickBBS read names the QuickBBS one.
+  const std::string d = dir.path() + "/";
+  struct Case {
+    size_t size;
+    std::vector<std::string> log;
+  } cases[] = {
+      {kRa004Size,
+       {"Searching For " + d + "dorinfo1.def", "Reading Dorinfo", "Searching for " + d + "exitinfo.bbs",
+        "Converting RA 0.04 Exitinfo.bbs to RA 1.xx", "Reading EXITINFO.BBS",
+        "GetDorinfo completed successfully!"}},
+      {kQbbsSize,
+       {"Searching For " + d + "dorinfo1.def", "Reading Dorinfo", "Searching for " + d + "exitinfo.bbs",
+        "Converting QBBS 2.75 Exitinfo.bbs to RA 1.xx", "Reading EXITINFO.BBS",
+        "Assigning Online Message Name for QBBS 2.75", "Message name = ",
+        "GetDorinfo completed successfully!"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    for (const std::string& n : Names()) unlink(dir.File(n).c_str());
+    unlink(dir.File("VX_Debug.Log").c_str());
+    Door = DoorState();
+    Door.ShowSysopInfo = false;
+    Door.DebugLogOn = true;
+    dir.Write("DORINFO1.DEF", Join(LocalDorinfo()));
+    WriteBytes("EXITINFO.BBS", Bytes(c.size, 0));
+    GetDorinfo("1", dir.path());
+    EXPECT_EQ(LogTexts(), c.log);
+    KitExitHandler();
+  }
+}
+
+TEST_F(DropFilesTest, ADosStyleDirectoryIsConvertedAndPutBackInPlace) {
+  // A DOS configuration names C:\BBS; the drop files, the converted record
+  // and the saved copy all live in the directory the drive maps to.
+  mkdir(dir.File("BBS").c_str(), 0755);
+  setenv("VX_DRIVE_C", dir.path().c_str(), 1);
+  const auto names_in_bbs = [&] {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.File("BBS").c_str())) {
+      while (dirent* e = readdir(d)) {
+        const std::string n = e->d_name;
+        if (n != "." && n != "..") names.push_back(n);
+      }
+      closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  for (size_t size : {kRa004Size, kQbbsSize}) {
+    SCOPED_TRACE(size);
+    Door = DoorState();
+    Door.ShowSysopInfo = false;
+    dir.Write("BBS/DORINFO1.DEF", Join(LocalDorinfo()));
+    Bytes bbs(size, 0);
+    PutWord(bbs.data(), 389, 40);
+    WriteBytes("BBS/EXITINFO.BBS", bbs);
+
+    GetDorinfo("1", "C:\\BBS");
+    EXPECT_EQ(Door.BbsDirectory, "C:\\BBS\\");
+    EXPECT_EQ(Door.ScreenLength, 40);
+    EXPECT_EQ(ReadBytes("BBS/EXITINFO.BBS").size(), kExitInfoSize);
+    EXPECT_EQ(names_in_bbs().size(), 3u);  // the saved copy beside it
+
+    KitExitHandler();
+    EXPECT_EQ(ReadBytes("BBS/EXITINFO.BBS"), bbs);
+    EXPECT_EQ(names_in_bbs(), (std::vector<std::string>{"DORINFO1.DEF", "EXITINFO.BBS"}));
+    EXPECT_TRUE(Names() == std::vector<std::string>{"BBS"});  // nothing in the current directory
+  }
+  unsetenv("VX_DRIVE_C");
+}
+
 TEST_F(DropFilesTest, DoorSysInBothStyles) {
   std::vector<std::string> gap(21);
   gap[0] = "COM2:";

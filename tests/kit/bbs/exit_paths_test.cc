@@ -64,6 +64,17 @@ Bytes Qbbs() {
   return b;
 }
 
+// A RemoteAccess 0.04 record holding nothing where the round trip writes
+// zeros (bytes 453-474, the bytes after the login time and date texts), so
+// that it too comes back as the very bytes.
+Bytes Ra004() {
+  Bytes b = Pattern(kRa004Size, 4);
+  std::fill(b.begin() + 453, b.begin() + 475, 0);
+  b[420] = b[426] = 0;
+  std::fill(b.begin() + 421, b.begin() + 435, 0);
+  return b;
+}
+
 TEST_F(ExitPathsTest, EveryWayOutGivesTheBbsItsOwnLayoutBack) {
   struct Case {
     const char* what;
@@ -90,13 +101,14 @@ TEST_F(ExitPathsTest, EveryWayOutGivesTheBbsItsOwnLayoutBack) {
        },
        1},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    dos::ClearPendingTerminationForTests();
-    const Bytes bbs = Qbbs();
-    EXPECT_EQ(Run(bbs, c.ending), c.code);
-    EXPECT_EQ(ReadBytes("EXITINFO.BBS"), bbs);
-    EXPECT_EQ(Names(), (std::vector<std::string>{"DORINFO1.DEF", "EXITINFO.BBS"}));
+  for (const Bytes& bbs : {Qbbs(), Ra004()}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(bbs.size()) + " bytes");
+      dos::ClearPendingTerminationForTests();
+      EXPECT_EQ(Run(bbs, c.ending), c.code);
+      EXPECT_EQ(ReadBytes("EXITINFO.BBS"), bbs);
+      EXPECT_EQ(Names(), (std::vector<std::string>{"DORINFO1.DEF", "EXITINFO.BBS"}));
+    }
   }
 }
 
@@ -107,11 +119,7 @@ TEST_F(ExitPathsTest, ACallerLineThatTakesNothingStillGetsTheFileBack) {
   dir.Write("DORINFO1.DEF",
             "BBS\r\nJANE\r\nDOE\r\nCOM1\r\n2400 BAUD\r\n\r\nJOHN\r\nSMITH\r\nTown\r\n1\r\n"
             "10\r\n30\r\n");
-  Bytes ra004 = Pattern(kRa004Size, 4);
-  std::fill(ra004.begin() + 453, ra004.begin() + 475, 0);
-  ra004[420] = ra004[426] = 0;
-  std::fill(ra004.begin() + 421, ra004.begin() + 435, 0);
-  for (const Bytes& bbs : {Qbbs(), ra004}) {
+  for (const Bytes& bbs : {Qbbs(), Ra004()}) {
     SCOPED_TRACE(bbs.size());
     EXPECT_EQ(Run(bbs, [] { dos::Halt(7); }), 7);
     EXPECT_FALSE(Door.LocalMode);
@@ -123,17 +131,20 @@ TEST_F(ExitPathsTest, ACallerLineThatTakesNothingStillGetsTheFileBack) {
 TEST_F(ExitPathsTest, AFailureAtAnyFileOperationOfTheReaderIsUndoneAtExit) {
   // A run-time error anywhere in GetDorinfo, also right after the conversion,
   // still ends with the BBS's own file in place.
-  const Bytes bbs = Qbbs();
-  int reader_operations = 0;
-  dos::InjectFileFault(0, 0);
-  ASSERT_EQ(Run(bbs, [&] { reader_operations = dos::FileOperationCount(); }), 0);
-  ASSERT_GT(reader_operations, 0);
-  for (int n = 1; n <= reader_operations; ++n) {
-    SCOPED_TRACE("failing operation " + std::to_string(n));
-    EXPECT_EQ(Run(
-                  bbs, [] {}, n),
-              101);
-    EXPECT_EQ(ReadBytes("EXITINFO.BBS"), bbs);
+  for (const Bytes& bbs : {Qbbs(), Ra004()}) {
+    int reader_operations = 0;
+    dos::InjectFileFault(0, 0);
+    ASSERT_EQ(Run(bbs, [&] { reader_operations = dos::FileOperationCount(); }), 0);
+    ASSERT_GT(reader_operations, 0);
+    for (int n = 1; n <= reader_operations; ++n) {
+      SCOPED_TRACE("failing operation " + std::to_string(n) + ", " + std::to_string(bbs.size()) +
+                   " bytes");
+      EXPECT_EQ(Run(
+                    bbs, [] {}, n),
+                101);
+      EXPECT_EQ(ReadBytes("EXITINFO.BBS"), bbs);
+      EXPECT_EQ(Names(), (std::vector<std::string>{"DORINFO1.DEF", "EXITINFO.BBS"}));
+    }
   }
 }
 

@@ -142,6 +142,47 @@ TEST_F(MultiNodeTest, APartialLastRecordIsARunTimeError) {
   }
 }
 
+TEST_F(MultiNodeTest, UseronCutAtEveryLength) {
+  // Every cut is read as whole records of the size the file's length picks,
+  // or ends with "read past end" at its partial last record; the caller's
+  // name in a partial record is never taken as a line.
+  struct Case {
+    const char* what;
+    bool qbbs;
+    size_t record_size;
+  } cases[] = {{"RemoteAccess, 67-byte records", false, 67},
+               {"RemoteAccess 1.10, 104-byte records", false, 104},
+               {"QuickBBS, 66-byte records", true, 66}};
+  for (const Case& c : cases) {
+    const Bytes full = Useron(c.record_size, 4, {{2, "John Smith"}, {4, "John Smith"}});
+    for (size_t length = 0; length <= full.size(); ++length) {
+      SCOPED_TRACE(std::string(c.what) + " cut at " + std::to_string(length));
+      WriteBytes("RA/USERON.BBS", Bytes(full.begin(), full.begin() + static_cast<long>(length)));
+      Door.IsQBBS = c.qbbs;
+      Door.IsRA1 = !c.qbbs;
+      Door.MultiNode = true;
+      // The record size the reader picks for this length.
+      const size_t size = c.qbbs ? 66 : (length % 67 == 0 ? 67 : 104);
+      int16_t line = 0;
+      const int error = RunTimeErrorOf([&] { line = FindNodeNumber(); });
+      if (length % size != 0) {
+        EXPECT_EQ(error, 100);
+        continue;
+      }
+      ASSERT_EQ(error, 0);
+      // Whole records of the size written hold the caller on lines 2 and 4;
+      // read with the other size the name is found nowhere.
+      int16_t want = -1;
+      if (size == c.record_size && length >= 4 * size) {
+        want = 4;
+      } else if (size == c.record_size && length >= 2 * size) {
+        want = 2;
+      }
+      EXPECT_EQ(line, want);
+    }
+  }
+}
+
 TEST_F(MultiNodeTest, WithoutMultiNodeTheLineIsOne) {
   WriteBytes("RA/USERON.BBS", Useron(67, 10, {{4, "John Smith"}}));
   Door.MultiNode = false;
