@@ -213,6 +213,82 @@ TEST_F(MenuTest, BadNumbersShowAMessageForTwoSeconds) {
   }
 }
 
+// The two questions after the prompt lines are cleared: one line up for [E]
+// unless the long list's last page is on screen, two lines up for [T] always;
+// callers without ANSI get the bare question where their cursor stands.
+TEST_F(MenuTest, QuestionBytesAfterEAndT) {
+  const std::string cleared = "\x1B[22;0H" + std::string(kYellow) + "\x1B[K\r\n\x1B[K";
+  const std::string up1 = "\x1B[A\x1B[K";
+  const std::string up2 = "\x1B[A\x1B[A\x1B[K\r\n\x1B[K";
+  struct Case {
+    bool ansi;
+    int entries;
+    const char* keys;
+    std::string want;
+  } cases[] = {
+      {true, 3, "EN", cleared + up1 + "Are you sure [Y/N] ? No\r\n"},
+      {true, 18, "EN", cleared + up1 + "Are you sure [Y/N] ? No\r\n"},      // entries follow
+      {true, 18, "MEN", cleared + up2 + "Are you sure [Y/N] ? No\r\n"},     // last page of two
+      {true, 40, "MEN", cleared + up1 + "Are you sure [Y/N] ? No\r\n"},     // middle page
+      {true, 3, "TN", cleared + up2 + "Return to top of list? [Y/N] No\r\n"},
+      {true, 40, "MMTY", cleared + up2 + "Return to top of list? [Y/N] Yes\r\n"},
+      {false, 3, "e\rN", "\r\nAre you sure [Y/N] ? No\r\n"},
+      {false, 40, "m\rm\rt\ry", "t\r\nReturn to top of list? [Y/N] Yes\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.ansi ? "ANSI, " : "plain, ") + std::to_string(c.entries) +
+                 " entries, keys " + c.keys);
+    SetUp();
+    Door.AnsiGraphics = c.ansi;
+    UseCatalogue(c.entries);
+    EXPECT_EQ(RunMenu(c.keys), kInactive);
+    EXPECT_NE(WithoutBells(Sent()).find(c.want), std::string::npos);
+    if (!c.ansi) EXPECT_EQ(Sent().find('\x1B'), std::string::npos);
+  }
+}
+
+TEST_F(MenuTest, BarMoveRedrawsTheRowItLeaves) {
+  UseCatalogue(3);
+  EXPECT_EQ(RunMenu("28"), kInactive);
+  const std::string bar1 = "\x1B[4;0H" + std::string(kBar) + "  1. Topic number 01 ";
+  const std::string plain1 =
+      "\x1B[4;0H" + std::string(kYellow) + "  1. " + kCyan + "Topic number 01 ";
+  const std::string bar2 = "\x1B[5;0H" + std::string(kBar) + "  2. Topic number 02 ";
+  const std::string plain2 =
+      "\x1B[5;0H" + std::string(kYellow) + "  2. " + kCyan + "Topic number 02 ";
+  EXPECT_NE(Sent().find(bar1 + plain1 + bar2 + plain2 + bar1), std::string::npos);
+}
+
+// The two-second messages of the number field, byte for byte: the prompt
+// lines cleared in grey, the message, then the prompt again.
+TEST_F(MenuTest, NumberFieldMessageBytes) {
+  const std::string grey = "\x1B[0;0;37;40m";
+  const std::string clear = "\x1B[22;0H" + grey + "\x1B[K\r\n\x1B[K";
+  const std::string prompt = Centred("Enter your choice, or [E] to exit") + "\r\n";
+  struct Case {
+    const char* keys;
+    std::string want;
+  } cases[] = {
+      {"99", "\x1B[22;28H" + std::string(kBar) + "9" + clear + "\x1B[22;0H\x1B[22;0H" + kYellow +
+                 Centred("Not a valid File Number") + "\r\n\x1B[22;0H" + grey +
+                 "\x1B[K\x1B[22;0H\x1B[22;0H" + kYellow + prompt},
+      {"x?", "\x1B[22;28H" + std::string(kBar) + "x" + clear + "\x1B[22;0H\x1B[22;0H" + kYellow +
+                 Centred("Error in user input!") + "\x1B[22;0H\x1B[22;0H" + prompt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    SetUp();
+    UseCatalogue(17);
+    std::string at_message;
+    // The message stands for two seconds before the prompt comes back.
+    clock.After(1990, [&] { at_message = Sent(); });
+    EXPECT_EQ(RunMenu(c.keys), kInactive);
+    EXPECT_NE(Sent().find(c.want), std::string::npos);
+    EXPECT_EQ(Count(at_message, "Enter your choice"), 1u);
+    EXPECT_EQ(Count(Sent(), "Enter your choice"), 2u);
+  }
+}
+
 // After a topic the list is drawn again from FirstShown - S; the bar must
 // show the entry listed on its row, so it goes to that page's first entry.
 TEST_F(MenuTest, AfterTopicFromLaterPageBarShowsEntryOnItsRow) {
