@@ -1,0 +1,150 @@
+// Fuzz target of a caller's keystrokes: any bytes typed into the topic menu
+// and the viewer over a small help library (pages of topics, a
+// sub-catalogue and its way back, a long ANSI topic, an empty one, a missing
+// one, and one whose text is the input's too). The first byte chooses ANSI
+// or not, the screen length and the minutes left; the keys are the bytes up
+// to the first 0xFF, the fuzzed topic what follows. When the keys run out
+// the fake clock jumps to each deadline, so the inactivity drop or the time
+// limit ends the call without a real wait. The door may end with an exit
+// code, but must never crash, leave the caller's screen, or call a
+// run-time error for anything the caller typed.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "app/app_state.h"
+#include "app/catalogue.h"
+#include "app/menu.h"
+#include "app/viewer.h"
+#include "kit/bbs/door_state.h"
+#include "kit/console/status_line.h"
+#include "kit/terminal/keys.h"
+#include "platform/dos/clock.h"
+#include "platform/dos/exit.h"
+#include "platform/dos/signals.h"
+#include "platform/fossil/fake_driver.h"
+#include "platform/pc/console.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/local_display.h"
+#include "platform/pc/video.h"
+
+namespace {
+
+constexpr size_t kMaxInput = 8192;
+
+dos::FakeClock* g_clock = nullptr;
+std::string g_dir;
+
+void WriteFile(const std::string& name, const std::string& bytes) {
+  std::ofstream out(g_dir + "/" + name, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void SetUpOnce() {
+  if (g_clock) return;
+  char tmpl[] = "/tmp/tavlin-session-fuzz-XXXXXX";
+  if (!mkdtemp(tmpl)) abort();
+  g_dir = tmpl;
+  g_clock = new dos::FakeClock({2024, 3, 14}, {12, 0, 30, 0});
+  dos::SetClock(g_clock);
+  pc::StartLocalDisplayWith(pc::LocalTarget::kNone);
+
+  // Enough topics for three pages on the shortest screen.
+  std::string main_dat =
+      "FUZZ          The topic made of the input\r\n"
+      "LONG          Four hundred lines of colour\r\n"
+      "*SUB          A sub-catalogue\r\n"
+      "EMPTY         Nothing in it\r\n"
+      "GONE          Its file is missing\r\n";
+  for (int i = 1; i <= 30; ++i) {
+    const std::string nn = (i < 10 ? "0" : "") + std::to_string(i);
+    main_dat += "T" + nn + "           Topic number " + nn + "\r\n";
+    WriteFile("T" + nn + ".ASC", "Topic " + nn + "\r\n");
+  }
+  WriteFile("TAVLIN.DAT", main_dat);
+  WriteFile("SUB.DAT",
+            "*TAVLIN       Back to the main list\r\n"
+            "LONG          The long one again\r\n"
+            "T01           Topic one\r\n");
+  std::string long_topic;
+  for (int i = 1; i <= 400; ++i) {
+    long_topic += "\x1B[1;3" + std::to_string(i % 8) + "mLine " + std::to_string(i) + "\x1B[0m";
+    if (i % 37 == 0) long_topic += std::string(300, 'x');  // past the 255 kept
+    long_topic += i % 5 ? "\r\n" : "\n";
+  }
+  WriteFile("LONG.ANS", long_topic);
+  WriteFile("EMPTY.ASC", "");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0 || size > kMaxInput) return 0;
+  SetUpOnce();
+  const uint8_t mode = data[0];
+  const std::string rest(reinterpret_cast<const char*>(data + 1), size - 1);
+  const size_t split = rest.find('\xFF');
+  const std::string keys = rest.substr(0, split);
+  WriteFile("FUZZ", split == std::string::npos ? std::string() : rest.substr(split + 1));
+
+  g_clock->Set({2024, 3, 14}, {12, 0, 30, 0});
+  dos::ClearPendingTerminationForTests();
+  Door = DoorState();
+  Door.LocalMode = false;
+  Door.AnsiGraphics = mode & 1;
+  Door.ScreenLength = static_cast<uint8_t>(mode & 2 ? 24 : 10 + ((mode >> 2) & 7));
+  Door.TimeLeft = static_cast<int16_t>(mode & 32 ? 2 : 60);
+  Door.StatusLineOn = true;
+  Door.ReadExitInfo = false;
+  Door.UserName = "JOHN SMITH";
+  Door.UserCity = "SPRINGFIELD";
+  Door.BaudText = "38400 BAUD";
+  Door.LastTick = static_cast<uint16_t>((60 * 0 + 30) / 5);
+  Door.LastMinute = 12 * 60;
+  for (int i = 0; i < 21; ++i) SysopKeyTable[i] = KeyTableEntry();
+  for (int i = 0; i < 21; ++i) UserKeyTable[i] = KeyTableEntry();
+  DisableStopKeys();
+  BuildStatusTexts();
+
+  Config = Configuration();
+  Config.CataloguePath = g_dir + "/";
+  Config.TextPath = g_dir + "/";
+  Config.MenuHeader = "Help Topics";
+  Config.MinScrollSpeed = mode & 64 ? 9600 : 0;
+  Config.DescColor = 11;
+  Config.PromptColor = 14;
+  Config.ViewTextColor = 3;
+  Config.UnderlineColor = 9;
+  Config.HeaderColor = 12;
+  Catalogue = CatalogueTable();
+  Menu = MenuState();
+  Viewer = ViewerState();
+  LeaveFlag = false;
+  FirstShown = 1;
+  ConnectSpeed = 38400;
+
+  fossil::FakeDriver& driver = fossil::LoadFakeDriver();
+  driver.record_calls = false;
+  driver.Type(keys);
+  pc::ResetKeyboardForTests();
+  pc::ResetConsoleForTests();
+  pc::Video().Clear();
+  ForgetStatusBarForTests();
+
+  try {
+    LoadCatalogue("");
+    TopicMenu();
+  } catch (const dos::HaltRequest&) {
+  } catch (const dos::RunTimeFault& f) {
+    abort();  // every file of the library opens; a key never makes a fault
+  }
+  if (pc::WhereX() < 1 || pc::WhereX() > 80 || pc::WhereY() < 1 || pc::WhereY() > 25) abort();
+  DisableStopKeys();
+  fossil::LoadDriver(nullptr);
+  return 0;
+}
