@@ -26,6 +26,9 @@ namespace pc {
 namespace {
 
 constexpr size_t kRawBufferSize = 4096;
+// Local channel bytes between two looks at the clock for a due frame: a
+// frame is drawn no later than this many bytes after it fell due.
+constexpr int kBytesPerFrameCheck = 16;
 
 struct Display {
   LocalTarget target = LocalTarget::kNone;
@@ -38,7 +41,8 @@ struct Display {
   bool has_last = false;
   Frame last;
   uint64_t last_generation = 0;
-  int64_t last_frame_ms = 0;
+  int64_t last_frame_ms = 0;  // when a frame was last drawn or found not needed
+  int bytes_since_check = 0;
   bool bell = false;
   HostSize size;
 };
@@ -212,7 +216,16 @@ void OnLocalChannelByte(uint8_t byte) {
     d.raw.push_back(static_cast<char>(byte));
     if (d.raw.size() >= kRawBufferSize) FlushRaw();
   } else if (d.target == LocalTarget::kTty) {
-    if (dos::CurrentClock().MonotonicMs() - d.last_frame_ms >= kMinFrameIntervalMs) RenderNow();
+    // At most one frame an interval while output runs, and no look at the
+    // clock for every byte. The interval restarts also when the frame turns
+    // out to be unchanged (bytes of a sequence in progress), so such bytes
+    // do not ask the terminal's size one by one.
+    if (++d.bytes_since_check < kBytesPerFrameCheck) return;
+    d.bytes_since_check = 0;
+    const int64_t now = dos::CurrentClock().MonotonicMs();
+    if (now - d.last_frame_ms < kMinFrameIntervalMs) return;
+    d.last_frame_ms = now;
+    RenderNow();
   }
 }
 

@@ -96,6 +96,37 @@ TEST_F(LocalDisplayTest, TtyRendersOnlyChangesAndLeavesTheTerminalAsFound) {
   EXPECT_EQ(last, "\x1B[0m\x1B[?25h\x1B[?7h\x1B[6;1H\r\n");
 }
 
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(LocalDisplayTest, TtyDrawsFramesAtTheFrameRateWhileOutputRunsNotPerByte) {
+  dos::FakeClock clock({2024, 1, 1}, {12, 0, 0, 0});
+  dos::SetClock(&clock);
+  pc::StartLocalDisplayWith(pc::LocalTarget::kTty, fds_[1]);
+  Drain();
+  // 20,000 glyphs over one second: ten bytes a millisecond.
+  std::string frames;
+  for (int ms = 0; ms < 1000; ++ms) {
+    for (int i = 0; i < 10; ++i) pc::ConsoleWrite(static_cast<uint8_t>('A' + (ms + i) % 26));
+    pc::ConsoleWrite(ms % 2 ? "\r\n" : "");
+    clock.Advance(1);
+    frames += Drain();
+  }
+  // Every frame that draws cells hides the cursor once.
+  const size_t drawn = Count(frames, "\x1B[?25l");
+  EXPECT_LE(drawn, 1000u / pc::kMinFrameIntervalMs + 1);
+  EXPECT_GE(drawn, 1000u / (2 * pc::kMinFrameIntervalMs));  // the screen keeps up during output
+  // The last output is shown before the door blocks.
+  pc::ConsoleWrite("end");  // lower case: no cell held it before
+  dos::RunBeforeBlockHooks();
+  EXPECT_NE(Drain().find("end"), std::string::npos);
+  pc::StopLocalDisplay();
+  dos::SetClock(nullptr);
+}
+
 TEST_F(LocalDisplayTest, NoneShowsNothingAndExitTextGoesToStandardError) {
   pc::StartLocalDisplayWith(pc::LocalTarget::kNone, fds_[1]);
   pc::ConsoleWrite("invisible");
