@@ -161,6 +161,28 @@ TEST_F(StartUpTest, PlainCallerStartTopicThenMenu) {
   EXPECT_EQ(Sent().find('\x1B'), std::string::npos);
 }
 
+// Step 17: a catalogue that is not there ends the door with the run-time
+// error report after the banner and the sysop's message; a named catalogue
+// that is missing does not fall back to TAVLIN.DAT.
+TEST_F(StartUpTest, MissingCatalogueIsFileNotFound) {
+  for (const std::vector<std::string>& params :
+       {std::vector<std::string>{}, std::vector<std::string>{"GONE.DAT"}}) {
+    SCOPED_TRACE(params.empty() ? "TAVLIN.DAT" : params[0]);
+    if (params.empty()) ::unlink(dir.File("TAVLIN.DAT").c_str());
+    local.clear();
+    const Outcome r = Go(params, "");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.report.find("DOS ERROR      :File not found"), std::string::npos) << r.report;
+    const size_t banner = local.find("Tavlin v1.3");
+    const size_t message = local.find("\xFE Getting Help file info");
+    ASSERT_NE(banner, std::string::npos);
+    ASSERT_NE(message, std::string::npos);
+    EXPECT_LT(banner, message);
+    EXPECT_EQ(Sent().find(" 1. "), std::string::npos);
+    EXPECT_EQ(dir.Read("EXITINFO.BBS"), exit_info);
+  }
+}
+
 TEST_F(StartUpTest, NamedCatalogueReplacesTavlin) {
   dir.Write("OTHER.DAT", "INTRO         From the other catalogue\r\n");
   EXPECT_EQ(Go({"other.dat"}, "EY").code, 0);
