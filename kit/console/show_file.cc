@@ -412,20 +412,12 @@ void ReloadExitInfo() {
   file->Close();
 }
 
-// The directory with a separator after it: none is added when it already
-// ends in one, and an added one follows the text ("/" for a directory
-// written with "/" and no "\").
-std::string WithSeparator(const std::string& directory) {
-  if (IsDirSeparator(directory.back())) return directory;
-  return Cut255(directory + DirSeparatorFor(directory));
-}
-
 // The file to open: directory and name, upper case, and ".ANS" (for an ANSI
 // caller, when it exists; colours and paging then off) or ".ASC" added to a
 // name without a dot.
 std::string ResolveName(const std::string& file_name, const std::string& directory, Display& d) {
   std::string name = file_name;
-  if (!directory.empty()) name = WithSeparator(directory) + name;
+  if (!directory.empty()) name = AddBackslash(directory) + name;
   name = UpperText(name);
   if (name.find('.') != std::string::npos) return name;
   if (Door.AnsiGraphics && FileExists(Cut255(name + ".ANS"))) {

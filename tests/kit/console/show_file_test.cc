@@ -89,6 +89,24 @@ TEST_F(ShowFileTest, AMissingFileIsNamedAndTheCallReturns) {
                         ColorSequence(0, 5, 0) + resolved + "\r\n");
 }
 
+TEST_F(ShowFileTest, TheMissingFileMessageNamesTheResolvedDosName) {
+  struct Case {
+    std::string name, directory, resolved;
+  };
+  const Case cases[] = {
+      {"help", "C:\\TXT", "C:\\TXT\\HELP.ASC"},
+      {"help", "c:\\txt\\", "C:\\TXT\\HELP.ASC"},
+      {"help.txt", "C:\\TXT", "C:\\TXT\\HELP.TXT"},
+      {"HELP", "C:\\V1.0", "C:\\V1.0\\HELP"},  // the dot of the directory counts
+      {"C:\\TXT\\HELP", "", "C:\\TXT\\HELP.ASC"},
+  };
+  for (const Case& c : cases) {
+    driver->sent.clear();
+    ShowFile(7, 1, 7, c.name, c.directory);
+    EXPECT_EQ(Sent(), "ShowFile Error: missing file: " + c.resolved + "\r\n") << c.name;
+  }
+}
+
 TEST_F(ShowFileTest, ADirectoryOfTheNameIsAMissingFile) {
   std::filesystem::create_directories(dir + "/HELP.ASC");
   ShowFile(7, 1, 7, "help", dir);
