@@ -120,6 +120,9 @@ bool FdDriver::DrainTo(size_t target, bool line_room, int timeout_ms) {
     if (out_.size() < target && (!line_room || LineHasRoom())) return true;
     const int64_t left = deadline - clock.MonotonicMs();
     if (left <= 0) return false;
+    // A signal that came in since the last poll was not seen by it (the
+    // wake-up pipe is not watched here): the door is being ended.
+    if (dos::PendingTermination()) return false;
     pollfd p{out_end_.fd(), POLLOUT, 0};
     int r = clock.Poll(&p, 1, static_cast<int>(left));
     if (r < 0) {

@@ -221,6 +221,33 @@ TEST_F(LineTest, CallerWhoStopsReadingIsBoundedByTheTimeOut) {
   EXPECT_FALSE(Call(0x01, 'y').ax & 0x8000);
 }
 
+TEST_F(LineTest, SignalPendingBeforeAFlushEndsTheWaitForAStalledCaller) {
+  // SIGTERM came while the door was busy (not blocked in a poll): a flush to
+  // a caller who reads nothing must not sit out the whole bound first.
+  int sv[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+  fds.push_back(sv[0]);
+  fds.push_back(sv[1]);
+  int small = 4096;
+  setsockopt(sv[0], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  setsockopt(sv[1], SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  SetEnv("VX_FOSSIL", "socket:" + std::to_string(sv[0]));
+  LoadDriverFromEnvironment();
+  size_t sent = 0;
+  while ((Status() & kStatusRoom) && sent < (1u << 22)) {
+    Call(0x01, 'x');
+    ++sent;
+  }
+  ASSERT_FALSE(Status() & kStatusRoom);
+
+  dos::InstallSignalHandlers();
+  raise(SIGTERM);
+  const int64_t before = clock.MonotonicMs();
+  FlushDriver();
+  EXPECT_FALSE(LoadedDriver()->WaitForRoom(60000));
+  EXPECT_LT(clock.MonotonicMs() - before, 1000);
+}
+
 TEST_F(LineTest, TelnetDriverSpeaksTelnetOnTheWire) {
   using namespace telnet;
   const int caller = LoadOnSocketpair("telnet");
