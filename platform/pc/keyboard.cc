@@ -30,6 +30,8 @@ namespace {
 constexpr int64_t kLookIntervalMs = 1;
 // A clock that does not move (a test's fake clock) still gets looks.
 constexpr int kMaxSkippedLooks = 64;
+// Calls between two readings of the clock for a due look.
+constexpr int kCallsPerClockCheck = 8;
 
 struct Keyboard {
   KeySource source = KeySource::kNone;
@@ -121,12 +123,16 @@ bool Pump(int timeout_ms) {
 // Whether KeyPressed looks at the descriptor now (see the top of the file).
 bool LookNow() {
   Keyboard& kb = Kb();
-  const int64_t now = dos::CurrentClock().MonotonicMs();
-  if (!kb.look_due && now - kb.last_look_ms < kLookIntervalMs && ++kb.skipped_looks < kMaxSkippedLooks) {
-    return false;
+  dos::Clock& clock = dos::CurrentClock();
+  if (!kb.look_due) {
+    ++kb.skipped_looks;
+    if (kb.skipped_looks % kCallsPerClockCheck != 0) return false;
+    if (kb.skipped_looks < kMaxSkippedLooks && clock.MonotonicMs() - kb.last_look_ms < kLookIntervalMs) {
+      return false;
+    }
   }
   kb.look_due = false;
-  kb.last_look_ms = now;
+  kb.last_look_ms = clock.MonotonicMs();
   kb.skipped_looks = 0;
   return true;
 }

@@ -129,7 +129,9 @@ TEST_F(KeyboardTest, OutputAsksForKeysWithoutAPollEachTimeYetMissesNone) {
   for (int i = 0; i < 100; ++i) ASSERT_FALSE(pc::KeyPressed());
   WriteAll(fds_[1], "t");
   clock.Advance(1);
-  EXPECT_TRUE(pc::KeyPressed());
+  asked = 1;
+  while (!pc::KeyPressed() && asked < 1000) ++asked;
+  EXPECT_LE(asked, 8);
   EXPECT_EQ(pc::ReadKey(), 't');
   // A wait looks at the keyboard, so the check after it sees the key at once.
   for (int i = 0; i < 10; ++i) ASSERT_FALSE(pc::KeyPressed());
