@@ -293,6 +293,38 @@ TEST_F(ConversionsTest, AShortFileAtEitherEndOfTheRunIsARunTimeErrorThatTouchesN
   }
 }
 
+TEST_F(ConversionsTest, AShortBbsFileAtStartIsARunTimeErrorThatConvertsNothing) {
+  // Called on a file cut short of its record, the start conversion ends with
+  // "read past end" before it writes anything: no saved copy, no flag.
+  struct Case {
+    const char* what;
+    bool qbbs;
+  } cases[] = {{"RemoteAccess 0.04", false}, {"QuickBBS 2.75", true}};
+  for (const Case& c : cases) {
+    const Bytes whole = c.qbbs ? QbbsRecord() : Ra004Record();
+    for (size_t length = 0; length < whole.size(); ++length) {
+      SCOPED_TRACE(std::string(c.what) + " cut at " + std::to_string(length));
+      Door = DoorState();
+      Door.BbsDirectory = dir.path() + "/";
+      Door.IsRA1 = true;
+      const Bytes cut(whole.begin(), whole.begin() + static_cast<long>(length));
+      WriteBytes("EXITINFO.BBS", cut);
+      EXPECT_EQ(RunTimeErrorOf([&] {
+                  if (c.qbbs) {
+                    ConvertQbbsToRa(Path("EXITINFO.BBS"));
+                  } else {
+                    ConvertRa004ToRa(Path("EXITINFO.BBS"));
+                  }
+                }),
+                100);
+      EXPECT_EQ(ReadBytes("EXITINFO.BBS"), cut);
+      EXPECT_EQ(Names(), std::vector<std::string>{"EXITINFO.BBS"});
+      EXPECT_FALSE(Door.IsRA004 || Door.IsQBBS);
+      EXPECT_TRUE(Door.IsRA1);
+    }
+  }
+}
+
 // One conversion under test, with the state it starts from.
 struct Step {
   const char* what;
