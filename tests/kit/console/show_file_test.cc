@@ -185,6 +185,26 @@ TEST_F(ShowFileTest, ControlCharactersOnTheLocalScreen) {
   EXPECT_NE(local.find('\x07'), std::string::npos);  // BEL reaches the local channel
 }
 
+TEST_F(ShowFileTest, ClearsKeepTheStatusLines) {
+  Door.StatusLineOn = true;
+  Door.AnsiGraphics = true;
+  Door.StatusTexts[0][4] = "BAR";
+  Door.StatusPage = 4;
+  WriteFile("CLR.ASC",
+            "one\r\n"
+            "\x0Ctwo\r\n"
+            "three\r\n"
+            "\x1B[2jfour\r\n");
+  ShowFile(0, 0, 0, "clr", dir);
+  // With the status lines shown the caller gets form feeds, ANSI or not.
+  EXPECT_EQ(Sent(), "one\r\n\ftwo\r\nthree\r\n\ffour\r\n");
+  EXPECT_EQ(ScreenText(1), "four");
+  for (int line = 2; line <= 23; ++line) EXPECT_EQ(ScreenText(line), "") << line;
+  EXPECT_EQ(ScreenText(24), " BAR");
+  EXPECT_EQ(pc::Video().LineAttrs(24), std::string(80, '\x70'));
+  EXPECT_EQ(pc::WhereY(), 2);
+}
+
 TEST_F(ShowFileTest, AnsiClearSequenceForAnAnsiCaller) {
   Door.AnsiGraphics = true;
   WriteFile("CLR.ASC", "\x1B[2Jx\r\n");
