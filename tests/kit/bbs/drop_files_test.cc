@@ -491,6 +491,27 @@ TEST_F(DropFilesTest, DoorSysInBothStyles) {
        }},
       {"RA local", ra, 2, "0", [] { EXPECT_TRUE(Door.LocalMode); }},
       {"RA GR is not ANSI", ra, 5, "GR", [] { EXPECT_FALSE(Door.AnsiGraphics); }},
+      {"GAP with only its port line",
+       {"COM3:"},
+       0,
+       "",
+       [] {
+         EXPECT_EQ(Door.ComPort, 2);
+         EXPECT_EQ(Door.BaudText, " BAUD,N,8,1");
+         EXPECT_EQ(Door.UserName, "");
+         EXPECT_EQ(Door.UserFirstName, "");
+         EXPECT_EQ(Door.UserLastName, "");
+         EXPECT_EQ(Door.TimeLeft, 0);
+         EXPECT_FALSE(Door.AnsiGraphics);
+       }},
+      {"GAP name with NUL, high and control bytes", gap, 10,
+       std::string("J\0E \xFE\x1B[2J", 9),
+       [] {
+         EXPECT_EQ(Door.UserName, std::string("J\0e \xFE\x1B[2j", 9));
+         EXPECT_EQ(Door.UserFirstName, std::string("J\0e", 3));
+         EXPECT_EQ(Door.UserLastName, std::string(" \xFE\x1B[2j", 6));
+         EXPECT_TRUE(Door.AnsiGraphics);
+       }},
       {"RA short first line",
        {"COM1", "1"},
        0,
