@@ -14,10 +14,14 @@ namespace dos {
 namespace {
 
 volatile sig_atomic_t g_pending = 0;
-bool g_exiting = false;
+// Read by the handler: while the exit procedure runs a signal is neither
+// recorded nor written to the pipe, so it cannot keep waking the closing
+// work's waits (the pipe would stay readable and every poll return at once).
+volatile sig_atomic_t g_exiting = 0;
 int g_pipe[2] = {-1, -1};
 
 void OnSignal(int sig) {
+  if (g_exiting) return;
   int saved = errno;
   if (g_pending == 0) g_pending = sig;
   if (g_pipe[1] >= 0) {
@@ -41,6 +45,10 @@ void InstallSignalHandlers() {
   sa.sa_flags = 0;  // no SA_RESTART: a blocking call returns EINTR and the wait looks again
   sigaction(SIGHUP, &sa, nullptr);
   sigaction(SIGTERM, &sa, nullptr);
+  // An interrupt from the terminal the door runs in (raw or none display,
+  // where the keyboard is not in raw mode) ends the door like SIGTERM, through
+  // the exit handler, instead of killing it with the BBS's files unrestored.
+  sigaction(SIGINT, &sa, nullptr);
   struct sigaction ign {};
   ign.sa_handler = SIG_IGN;
   sigemptyset(&ign.sa_mask);
@@ -61,7 +69,7 @@ void ClearPendingTerminationForTests() {
 int SignalWakeFd() { return g_pipe[0]; }
 
 void SetExiting(bool exiting) {
-  g_exiting = exiting;
+  g_exiting = exiting ? 1 : 0;
   // The closing work may still wait (a notice pause); a signal already seen
   // must not keep waking those waits.
   if (exiting && g_pipe[0] >= 0) {

@@ -1,14 +1,16 @@
-// SIGHUP, SIGPIPE and SIGTERM only set a flag and wake the current wait
-// through a self-pipe; the door's clock check acts on the flag.
+// SIGHUP, SIGTERM and SIGINT only set a flag and wake the current wait
+// through a self-pipe; the door's clock check acts on the flag. SIGPIPE is
+// ignored.
 #pragma once
 
 namespace dos {
 
 void InstallSignalHandlers();
 // 0 when none, else the number of the first terminating signal received
-// (SIGHUP or SIGTERM). It answers 0 while the exit procedure runs, so the
-// closing work is never cut short by the signal that started it. SIGPIPE is
-// ignored: the write that failed reports the hang-up.
+// (SIGHUP, SIGTERM or SIGINT). It answers 0 while the exit procedure runs,
+// so the closing work is never cut short by the signal that started it, and
+// a signal that arrives then is dropped. SIGPIPE is ignored: the write that
+// failed reports the hang-up.
 int PendingTermination();
 void ClearPendingTerminationForTests();
 // Read end of the wake-up pipe (-1 before InstallSignalHandlers).

@@ -3,9 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <signal.h>
 
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "platform/dos/clock.h"
 #include "platform/dos/signals.h"
+#include "platform/dos/wait.h"
 
 namespace {
 
@@ -85,6 +91,55 @@ TEST(RunProgram, TheErrorLocationNamesTheSourceAndLine) {
 TEST(RunProgram, PendingSignalsAreQuietDuringTheExitProcedure) {
   RunResult r = RunWith([] {}, [] { EXPECT_EQ(dos::PendingTermination(), 0); });
   EXPECT_EQ(r.proc_runs, 1);
+}
+
+TEST(Signals, TerminatingSignalsArePendingAndWakeABlockedWait) {
+  dos::InstallSignalHandlers();
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(sig);
+    dos::ClearPendingTerminationForTests();
+    // Sent from another thread while this one blocks in the wait with the
+    // real clock: only the wake-up pipe can end the wait early.
+    std::thread sender([sig] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      kill(getpid(), sig);
+    });
+    const int64_t start = dos::CurrentClock().MonotonicMs();
+    bool woke = false;
+    while (!woke && dos::CurrentClock().MonotonicMs() - start < 20000) {
+      dos::WaitForInput(20000);
+      woke = dos::PendingTermination() != 0;
+    }
+    sender.join();
+    EXPECT_EQ(dos::PendingTermination(), sig);
+    EXPECT_LT(dos::CurrentClock().MonotonicMs() - start, 20000);
+  }
+  dos::ClearPendingTerminationForTests();
+}
+
+TEST(Signals, ASignalDuringTheExitProcedureIsDroppedAndWakesNoWait) {
+  // Closing work may wait (output to drain, a pause). A second SIGTERM from
+  // an impatient BBS must neither end it early nor make its waits return at
+  // once, over and over, without blocking.
+  dos::InstallSignalHandlers();
+  dos::ClearPendingTerminationForTests();
+  dos::FakeClock clock({1992, 2, 6}, {14, 5, 9, 0});
+  dos::SetClock(&clock);
+  bool woke = true;
+  int64_t waited = 0;
+  RunResult r = RunWith([] { raise(SIGTERM); },
+                        [&] {
+                          raise(SIGTERM);
+                          const int64_t before = clock.MonotonicMs();
+                          woke = dos::WaitForInput(200);
+                          waited = clock.MonotonicMs() - before;
+                          EXPECT_EQ(dos::PendingTermination(), 0);
+                        });
+  dos::SetClock(nullptr);
+  EXPECT_EQ(r.proc_runs, 1);
+  EXPECT_FALSE(woke);
+  EXPECT_EQ(waited, 200);  // the wait blocked for its whole timeout
+  dos::ClearPendingTerminationForTests();
 }
 
 }  // namespace
