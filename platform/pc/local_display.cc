@@ -150,11 +150,29 @@ int LineBelowContent() {
 
 bool IsTerminal(int fd) { return isatty(fd) == 1; }
 
-// Standard input as a key script: a pipe, a file or a socket.
+// True when fd is the caller's line that VX_FOSSIL hands the door
+// ("socket:N" or "telnet:N" on the same open file): the caller's bytes must
+// never be taken as keys of the sysop's keyboard, sysop keys among them.
+bool IsCallersLine(int fd) {
+  const std::string driver = dos::GetEnv("VX_FOSSIL");
+  if (driver.compare(0, 7, "socket:") != 0 && driver.compare(0, 7, "telnet:") != 0) return false;
+  const std::string number = driver.substr(7);
+  if (number.empty() || number.size() > 9 ||
+      number.find_first_not_of("0123456789") != std::string::npos) {
+    return false;
+  }
+  struct stat line, st;
+  if (fstat(std::stoi(number), &line) != 0 || fstat(fd, &st) != 0) return false;
+  return line.st_dev == st.st_dev && line.st_ino == st.st_ino;
+}
+
+// Standard input as a key script: a pipe, a file or a socket that is not
+// the caller's line.
 bool IsKeyStream(int fd) {
   struct stat st;
   if (fstat(fd, &st) != 0) return false;
-  return S_ISFIFO(st.st_mode) || S_ISREG(st.st_mode) || S_ISSOCK(st.st_mode);
+  if (!(S_ISFIFO(st.st_mode) || S_ISREG(st.st_mode) || S_ISSOCK(st.st_mode))) return false;
+  return !IsCallersLine(fd);
 }
 
 }  // namespace
@@ -163,7 +181,8 @@ void StartLocalDisplay(bool caller_on_stdio) {
   std::string choice = dos::GetEnv("VX_LOCAL");
   for (char& c : choice) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
   LocalTarget target;
-  if (caller_on_stdio) {
+  if (caller_on_stdio || IsCallersLine(1)) {
+    // Standard output is the caller's line: the sysop's screen stays unseen.
     target = LocalTarget::kNone;
   } else if (choice == "none") {
     target = LocalTarget::kNone;

@@ -12,9 +12,11 @@ enum class LocalTarget { kTty, kRaw, kNone };
 // Chooses the target from VX_LOCAL and the defaults (none when the caller is
 // on stdio, tty when standard output is a terminal, otherwise raw), sets up
 // the host terminal and the local keyboard. While the caller is on stdio
-// standard output is the caller's line, so the target is none whatever
-// VX_LOCAL says; raw on a terminal is rendered as tty, so that no byte of
-// content ever acts on the sysop's terminal.
+// (or standard output is the socket VX_FOSSIL names) standard output is the
+// caller's line, so the target is none whatever VX_LOCAL says; raw on a
+// terminal is rendered as tty, so that no byte of content ever acts on the
+// sysop's terminal. Standard input that is the caller's socket is no
+// keyboard.
 void StartLocalDisplay(bool caller_on_stdio);
 // Shows the local screen on `target`, written to descriptor out_fd.
 void StartLocalDisplayWith(LocalTarget target, int out_fd = 1);
