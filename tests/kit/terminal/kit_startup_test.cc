@@ -1,16 +1,28 @@
 // Kit start-up: environment switches, defaults, banner and the debug log.
 #include "kit/terminal/startup.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <stdexcept>
+#include <thread>
 
 #include "kit/bbs/door_state.h"
 #include "kit/terminal/debug_log.h"
+#include "kit/terminal/keys.h"
 #include "platform/dos/clock.h"
 #include "platform/dos/exit.h"
 #include "platform/fossil/fake_driver.h"
+#include "platform/dos/signals.h"
 #include "platform/pc/console.h"
+#include "platform/pc/keyboard.h"
 #include "platform/pc/local_display.h"
 #include "platform/pc/video.h"
 #include "support/temp_dir.h"
@@ -104,6 +116,48 @@ TEST_F(KitStartupTest, DebugLogOnlyWhenSwitchedOn) {
             "03-09-01  07:08:09   first\r\n02-06-92  14:05:09   second\r\n");
 }
 
+TEST_F(KitStartupTest, WithoutTheSwitchAnExistingLogIsLeftUntouched) {
+  dir.Write("VX_Debug.Log", "old line\r\n");
+  const struct timeval past[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(utimes(dir.File("VX_Debug.Log").c_str(), past), 0);
+  for (const char* value : std::initializer_list<const char*>{"", "OFF", "YES", "ONN", nullptr}) {
+    SCOPED_TRACE(value ? value : "unset");
+    if (value) {
+      setenv("VX_DEBUG", value, 1);
+    } else {
+      unsetenv("VX_DEBUG");
+    }
+    pc::ResetConsoleForTests();
+    pc::Video().Clear();
+    KitStartup();
+    EXPECT_FALSE(Door.DebugLogOn);
+    DebugLog("must not be written");
+    EXPECT_EQ(pc::Video().LineText(1).find("Debugging"), std::string::npos);
+    struct stat st;
+    ASSERT_EQ(stat(dir.File("VX_Debug.Log").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtime, 1000000000);
+    EXPECT_EQ(dir.Read("VX_Debug.Log"), "old line\r\n");
+  }
+}
+
+TEST_F(KitStartupTest, AMissingSemaphoreDirectoryIsNamedOnTheLocalConsoleBeforeCode6) {
+  // The defaults are given before the environment is read, so the message
+  // of the failed directory check goes to the local console (local mode).
+  fossil::FakeDriver& driver = fossil::LoadFakeDriver();
+  setenv("RASEM", (dir.path() + "/NOSEM\\").c_str(), 1);
+  pc::Video().Clear();
+  try {
+    KitStartup();
+    ADD_FAILURE() << "a missing semaphore directory must end the door";
+  } catch (const dos::HaltRequest& h) {
+    EXPECT_EQ(h.code, 6);
+  }
+  EXPECT_EQ(pc::Video().LineText(1).substr(0, 53),
+            "A Directory Change error has occured trying to locate");
+  EXPECT_EQ(pc::Video().LineText(2).substr(0, dir.path().size() + 6), dir.path() + "/NOSEM");
+  for (uint8_t f : driver.Functions()) EXPECT_NE(f, 0x01) << "nothing is sent to a port";
+}
+
 TEST_F(KitStartupTest, DateAndTimeTexts) {
   clock.Set({1992, 12, 31}, {23, 59, 58, 99});
   EXPECT_EQ(DateString(), "12-31-92");
@@ -111,6 +165,70 @@ TEST_F(KitStartupTest, DateAndTimeTexts) {
   clock.Set({2000, 1, 2}, {0, 0, 0, 0});
   EXPECT_EQ(DateString(), "01-02-00");
   EXPECT_EQ(TimeString(), "00:00:00");
+}
+
+// What reached the local channel, and how often the application's hook ran.
+std::function<void()> g_body;
+int g_hook_runs = 0;
+std::thread g_sender;
+void Body() {
+  KitStartup();
+  Door.UserExitHook = [] {
+    ++g_hook_runs;
+    pc::ConsoleWrite("<hook>");
+    pc::ConsoleFlush();
+  };
+  g_body();
+}
+
+TEST_F(KitStartupTest, EveryWayOutRunsTheExitHandlerOnceWithTheHookLast) {
+  dos::InstallSignalHandlers();
+  pc::ResetKeyboardForTests();
+  struct Case {
+    const char* what;
+    std::function<void()> body;
+    int code;
+  } cases[] = {
+      {"end of the body", [] {}, 0},
+      {"halt", [] { dos::Halt(3); }, 3},
+      {"run-time error", [] { DOS_RUN_ERROR(101); }, 101},
+      {"other exception", [] { throw std::runtime_error("x"); }, 204},
+      {"SIGTERM in a key wait",
+       [] {
+         // The real clock: the wait blocks until the signal wakes it.
+         dos::SetClock(nullptr);
+         g_sender = std::thread([] {
+           std::this_thread::sleep_for(std::chrono::milliseconds(50));
+           kill(getpid(), SIGTERM);
+         });
+         GetKey();
+       },
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dos::SetClock(&clock);
+    dos::ClearPendingTerminationForTests();
+    dos::ResetExitStateForTests();
+    const std::string out = dir.File("local.out");
+    int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    pc::StartLocalDisplayWith(pc::LocalTarget::kRaw, fd);
+    pc::ResetConsoleForTests();
+    g_hook_runs = 0;
+    g_body = c.body;
+    EXPECT_EQ(dos::RunProgram(Body), c.code);
+    if (g_sender.joinable()) g_sender.join();
+    pc::StartLocalDisplayWith(pc::LocalTarget::kNone);
+    close(fd);
+    EXPECT_EQ(g_hook_runs, 1);
+    // The colour reset reaches the local channel, then the hook comes last.
+    const std::string bytes = dir.Read("local.out");
+    const std::string tail = "\x1B[0m<hook>";
+    ASSERT_GE(bytes.size(), tail.size());
+    EXPECT_EQ(bytes.substr(bytes.size() - tail.size()), tail);
+  }
+  dos::ClearPendingTerminationForTests();
 }
 
 }  // namespace
