@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 
 #include "kit/bbs/door_state.h"
 #include "platform/dos/clock.h"
 #include "platform/dos/exit.h"
+#include "platform/dos/files.h"
 #include "platform/pc/local_display.h"
 #include "support/temp_dir.h"
 
@@ -104,6 +106,43 @@ TEST_F(ExitReportTest, ALogThatCannotBeWrittenStillLeavesTheReportOnTheConsole) 
   EXPECT_NE(o.out.find("Exitcode = 2\r\n"), std::string::npos);
   EXPECT_NE(o.out.find("  Offset:  0001\r\n"), std::string::npos);
   EXPECT_EQ(o.code, 5);  // the failure's own error number
+}
+
+TEST_F(ExitReportTest, AnyFailureOnTheLogEndsWithItsNumberAfterTheFullReportOnTheConsole) {
+  // Each operation on PROG_ERR.LOG in turn fails (opening, writing, syncing),
+  // for a new log and for one that exists; a disk that is full for real too.
+  const std::string full_report = std::string(kReport2) + "  Segment: 0001\r\n  Offset:  0001\r\n";
+  struct Case {
+    const char* what;
+    bool existing;
+    int fault_at;  // file operation that fails, from the report's start
+    int error;
+  } cases[] = {
+      {"read-only directory, new log", false, 1, 150}, {"write, new log", false, 2, 101},
+      {"sync, new log", false, 3, 101},                {"read-only directory, old log", true, 1, 150},
+      {"write, old log", true, 2, 101},                {"access denied", true, 1, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    unlink(dir.File("PROG_ERR.LOG").c_str());
+    if (c.existing) dir.Write("PROG_ERR.LOG", "older report\r\n");
+    Outcome o = Run([&] {
+      dos::InjectFileFault(c.fault_at, c.error);
+      dos::RunError(2, 1, 1);
+    });
+    dos::InjectFileFault(0, 0);
+    EXPECT_EQ(o.code, c.error);
+    EXPECT_EQ(o.out, full_report);
+    if (c.existing) {
+      EXPECT_EQ(dir.Read("PROG_ERR.LOG").substr(0, 14), "older report\r\n");
+    }
+  }
+
+  unlink(dir.File("PROG_ERR.LOG").c_str());
+  ASSERT_EQ(symlink("/dev/full", dir.File("PROG_ERR.LOG").c_str()), 0);
+  Outcome o = Run([] { dos::RunError(2, 1, 1); });
+  EXPECT_EQ(o.code, 101);
+  EXPECT_EQ(o.out, full_report);
 }
 
 TEST(ErrorText, CategoriesAndDescriptions) {
