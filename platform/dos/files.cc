@@ -20,7 +20,9 @@
 namespace dos {
 namespace {
 
-constexpr size_t kReadBuffer = 64 * 1024;
+// Small: a reader is opened per file, and a line-by-line display gains
+// nothing from bigger reads.
+constexpr size_t kReadBuffer = 8 * 1024;
 constexpr size_t kWriteBuffer = 8 * 1024;
 constexpr uint8_t kCtrlZ = 26;
 
