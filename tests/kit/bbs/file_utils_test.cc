@@ -7,7 +7,9 @@
 
 #include "kit/bbs/door_state.h"
 #include "platform/dos/exit.h"
+#include "platform/pc/console.h"
 #include "platform/pc/local_display.h"
+#include "platform/pc/video.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -56,6 +58,32 @@ TEST_F(FileUtilsTest, NormalizeDirOfAMissingDirectoryEndsWithCode6) {
     } catch (const dos::HaltRequest& h) {
       EXPECT_EQ(h.code, 6) << c.dir;
     }
+  }
+}
+
+TEST_F(FileUtilsTest, ADirectoryThatCannotBeEnteredIsNamedBeforeCode6) {
+  // A file is no directory; the text shown is the one given, less the one
+  // trailing separator that was stripped.
+  struct Case {
+    std::string given, shown;
+  } cases[] = {{"C:\\BBS\\DORINFO1.DEF\\", "C:\\BBS\\DORINFO1.DEF"},
+               {"C:\\NOWHERE", "C:\\NOWHERE"},
+               {"Q:\\", "Q:"}};
+  Door.AnsiGraphics = true;  // so that the directory's colour reaches the screen
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given);
+    pc::ResetConsoleForTests();
+    pc::Video().Clear();
+    try {
+      NormalizeDir(c.given);
+      ADD_FAILURE() << "no exit";
+    } catch (const dos::HaltRequest& h) {
+      EXPECT_EQ(h.code, 6);
+    }
+    const std::string message = "A Directory Change error has occured trying to locate";
+    EXPECT_EQ(pc::Video().LineText(1).substr(0, message.size() + 1), message + " ");
+    EXPECT_EQ(pc::Video().LineText(2).substr(0, c.shown.size() + 1), c.shown + " ");
+    EXPECT_EQ(pc::Video().LineAttrs(2)[0], '\x0A');
   }
 }
 
