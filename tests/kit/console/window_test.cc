@@ -125,6 +125,72 @@ TEST_F(WindowTest, ScrollBlockOfTheTextAreaLeavesTheStatusLines) {
   EXPECT_EQ(Attr(1, 25), 25);
 }
 
+// ScrollBlock against a model of video memory: the rectangle's lines below
+// its top are taken (cells off the screen read as blanks), put one line
+// higher (cells off the screen swallowed), and the bottom line's characters
+// blanked; rows run on from line to line by offset, as in video memory.
+TEST_F(WindowTest, ScrollBlockMatchesTheVideoMemoryModelForAnyRectangle) {
+  struct Rect {
+    int x1, y1, x2, y2;
+  };
+  for (const Rect& r : {Rect{1, 1, 80, 23}, Rect{10, 5, 20, 9}, Rect{80, 1, 80, 25},
+                        Rect{1, 24, 80, 25}, Rect{5, 5, 5, 5}, Rect{70, 3, 85, 6},
+                        Rect{1, 20, 80, 27}, Rect{0, 1, 10, 3}, Rect{3, -2, 9, 2}}) {
+    SCOPED_TRACE(::testing::Message() << r.x1 << "," << r.y1 << "-" << r.x2 << "," << r.y2);
+    std::vector<pc::Cell> model(2000);
+    for (int i = 0; i < 2000; ++i) {
+      model[i] = pc::Cell{static_cast<uint8_t>('!' + (i * 7) % 90), static_cast<uint8_t>(i % 251)};
+      pc::Video().AtIndex(i) = model[i];
+    }
+    auto index = [](int c, int l) { return (l - 1) * 80 + (c - 1); };
+    auto on = [](int i) { return i >= 0 && i < 2000; };
+    const int w = r.x2 - r.x1 + 1;
+    std::vector<pc::Cell> taken;
+    for (int l = r.y1 + 1; l <= r.y2; ++l) {
+      for (int i = 0; i < w; ++i) taken.push_back(on(index(r.x1, l) + i) ? model[index(r.x1, l) + i] : pc::Cell());
+    }
+    for (int l = r.y1; l < r.y2; ++l) {
+      for (int i = 0; i < w; ++i) {
+        if (on(index(r.x1, l) + i)) model[index(r.x1, l) + i] = taken[(l - r.y1) * w + i];
+      }
+    }
+    for (int i = 0; i < w; ++i) {
+      if (on(index(r.x1, r.y2) + i)) model[index(r.x1, r.y2) + i].ch = ' ';
+    }
+
+    ScrollBlock(r.x1, r.y1, r.x2, r.y2);
+    EXPECT_EQ(LastWinError, 0);
+    for (int i = 0; i < 2000; ++i) {
+      const pc::Cell& got = pc::Video().AtIndex(i);
+      ASSERT_TRUE(got.ch == model[i].ch && got.attr == model[i].attr)
+          << "cell " << (i % 80 + 1) << "," << (i / 80 + 1) << ": " << got.ch << "/" << int(got.attr)
+          << " instead of " << model[i].ch << "/" << int(model[i].attr);
+    }
+  }
+}
+
+TEST_F(WindowTest, VideoCopiesClipAtBothEndsOfTheScreen) {
+  Pattern();
+  // 4 cells from offset 3996 on: the last two cells, then two blanks.
+  uint8_t out[8];
+  VideoToMemory(3996, out, 4);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(out), 8), std::string("YY  ", 8));
+  const uint8_t in[6] = {'p', 1, 'q', 2, 'r', 3};
+  MemoryToVideo(in, 3996, 3);  // the third cell lies past the screen
+  EXPECT_EQ(Ch(79, 25), 'p');
+  EXPECT_EQ(Attr(80, 25), 2);
+  // A block hanging off the top reads blanks there and puts only its
+  // on-screen part back.
+  std::vector<uint8_t> block;
+  GetBlock(1, 0, 2, 1, block);
+  EXPECT_EQ(std::string(block.begin(), block.end()), std::string("  " "A" "A", 8));
+  block = {'s', 5, 't', 6, 'u', 7, 'v', 8};
+  PutBlock(79, 0, 80, 1, block);
+  EXPECT_EQ(Ch(79, 1), 'u');
+  EXPECT_EQ(Attr(80, 1), 8);
+  EXPECT_EQ(Ch(78, 1), 'A');
+}
+
 TEST_F(WindowTest, FailedMoveKeepsCodeNineAndShowsNothing) {
   Pattern();
   std::string local;
