@@ -14,6 +14,7 @@
 #include "platform/dos/exit.h"
 #include "platform/dos/signals.h"
 #include "platform/dos/wait.h"
+#include "platform/fossil/int14.h"
 #include "platform/pc/console.h"
 #include "platform/pc/keyboard.h"
 
@@ -96,7 +97,13 @@ void WaitForNextEvent() {
   // The time left to the next five-second slot boundary of the last clock
   // reading; minute changes fall on slot boundaries too.
   const int into_slot_ms = ((Door.ClockNow[2] % 5) * 100 + Door.ClockNow[3]) * 10;
-  const int timeout = std::clamp(kSlotMs - into_slot_ms, 1, kSlotMs);
+  int timeout = std::clamp(kSlotMs - into_slot_ms, 1, kSlotMs);
+  // A line whose hang-up wakes no poll is looked at often enough that a lost
+  // carrier still ends the door within a second.
+  const fossil::Driver* driver = fossil::LoadedDriver();
+  if (!Door.LocalMode && driver && driver->CarrierLookMs() > 0) {
+    timeout = std::min(timeout, driver->CarrierLookMs());
+  }
   // In local mode the caller's line is never read, so what arrives on it
   // must not end the wait: it would stay readable (or buffered) and wake
   // every pass at once. Only the local keyboard and the signals count then.

@@ -23,6 +23,7 @@ class FakeDriver : public Driver {
   bool InputBuffered() const override { return !incoming.empty(); }
   // Advances the door's clock by the timeout (a fake clock jumps) and answers `room`.
   bool WaitForRoom(int timeout_ms) override;
+  int CarrierLookMs() const override { return carrier_look_ms; }
 
   // Script.
   bool answers_1c = true;      // function 0x1C answers with the signature
@@ -33,6 +34,7 @@ class FakeDriver : public Driver {
   int carrier_drops_after = -1;   // carrier goes once this many bytes were sent
   std::deque<uint8_t> incoming;   // bytes the caller types, in order
   bool record_calls = true;
+  int carrier_look_ms = -1;       // a line whose hang-up wakes no wait
 
   // What happened.
   std::vector<CallRecord> calls;

@@ -36,6 +36,9 @@ class Driver {
   // Blocks (in poll) until the driver has room for another character or
   // timeout_ms passes; answers whether there is room. Never spins.
   virtual bool WaitForRoom(int timeout_ms) { return true; }
+  // How often a wait must look at the carrier when its loss wakes no poll
+  // (a modem line whose DCD is watched by hand); -1: a hang-up wakes the wait.
+  virtual int CarrierLookMs() const { return -1; }
 };
 
 void Int14(Registers& regs);

@@ -18,6 +18,8 @@ namespace {
 // Output the serial queue may hold before the driver reports no room, so
 // that a caller's stop key takes effect without a long tail of old output.
 constexpr int kSerialQueueLimit = 2048;
+// How often a wait looks at DCD on a line that reports no hang-up itself.
+constexpr int kCarrierLookMs = 1000;
 
 class SerialDriver : public FdDriver {
  public:
@@ -59,6 +61,14 @@ class SerialDriver : public FdDriver {
     if (fd_ < 0) return false;
     if (ioctl(fd_, TIOCMGET, &bits) != 0) return true;  // no modem lines (a pty)
     return (bits & TIOCM_CAR) != 0;
+  }
+
+  // With CLOCAL set the tty ignores the modem lines: a lost DCD ends no read
+  // and wakes no poll, so the waits look at the carrier once a second.
+  int CarrierLookMs() const override {
+    struct termios t;
+    if (fd_ < 0 || tcgetattr(fd_, &t) != 0) return -1;
+    return (t.c_cflag & CLOCAL) ? kCarrierLookMs : -1;
   }
 
   bool LineHasRoom() override {

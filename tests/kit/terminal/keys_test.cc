@@ -209,6 +209,18 @@ TEST_F(KeysTest, CarrierDroppingDuringAWaitEndsTheDoor) {
   ExpectTime(clock.Time(), Hms(12, 0, 50));
 }
 
+TEST_F(KeysTest, ALineThatReportsNoHangUpIsLookedAtEverySecond) {
+  // A modem line with CLOCAL: losing DCD wakes no poll. The wait then looks
+  // at the carrier every second instead of at the next five-second slot.
+  driver->carrier_look_ms = 1000;
+  const int64_t start = clock.MonotonicMs();
+  clock.After(21300, [this] { driver->carrier = false; });
+  EXPECT_EQ(HaltCode([] { GetKey(); }), 1);
+  const int64_t after_drop = clock.MonotonicMs() - start - 21300;
+  EXPECT_GE(after_drop, 0);
+  EXPECT_LE(after_drop, 1000);
+}
+
 TEST_F(KeysTest, TerminationSignalDuringAWaitReadsAsLostCarrier) {
   dos::InstallSignalHandlers();
   Door.LocalMode = true;  // even without a caller line

@@ -126,6 +126,31 @@ TEST_F(PtyTest, SerialLineIsRawAtTheBbsSpeedAndGivenBack) {
   EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B2400));
 }
 
+// A line set to ignore the modem lines (CLOCAL) reports no hang-up by itself,
+// so the waits must look at its carrier every second; any other line, or no
+// open line, wakes them on a hang-up.
+TEST_F(PtyTest, SerialLineWithClocalAsksToBeLookedAtEverySecond) {
+  Pty pty;
+  ASSERT_GE(pty.slave, 0);
+  SetEnv("VX_FOSSIL", "serial");
+  SetEnv("VX_COM1", pty.path);
+  LoadDriverFromEnvironment();
+  EXPECT_EQ(LoadedDriver()->CarrierLookMs(), -1);  // no port open yet
+  for (const bool clocal : {true, false}) {
+    SCOPED_TRACE(clocal ? "CLOCAL" : "modem control");
+    termios t = pty.Settings();
+    if (clocal) {
+      t.c_cflag |= CLOCAL;
+    } else {
+      t.c_cflag &= ~static_cast<tcflag_t>(CLOCAL);
+    }
+    ASSERT_EQ(tcsetattr(pty.slave, TCSANOW, &t), 0);
+    if (!(pty.Settings().c_cflag & CLOCAL) != !clocal) GTEST_SKIP() << "CLOCAL not kept on a pty";
+    ASSERT_EQ(Call(0x1C, 0, 0).ax, kSignature);
+    EXPECT_EQ(LoadedDriver()->CarrierLookMs(), clocal ? 1000 : -1);
+  }
+}
+
 TEST_F(PtyTest, SerialLineWhoseOtherSideClosedIsCarrierGone) {
   Pty pty;
   ASSERT_GE(pty.slave, 0);
