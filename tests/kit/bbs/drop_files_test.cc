@@ -357,14 +357,14 @@ TEST_F(DropFilesTest, DebugLogOfAForeignExitInfo) {
     std::vector<std::string> log;
   } cases[] = {
       {kRa004Size,
-       {"Searching For " + d + "dorinfo1.def", "Reading Dorinfo", "Searching for " + d + "exitinfo.bbs",
-        "Converting RA 0.04 Exitinfo.bbs to RA 1.xx", "Reading EXITINFO.BBS",
-        "GetDorinfo completed successfully!"}},
+       {"Searching For " + d + "dorinfo1.def", "Reading Dorinfo",
+        "Searching for " + d + "exitinfo.bbs", "Converting RA 0.04 Exitinfo.bbs to RA 1.xx",
+        "Reading EXITINFO.BBS", "GetDorinfo completed successfully!"}},
       {kQbbsSize,
-       {"Searching For " + d + "dorinfo1.def", "Reading Dorinfo", "Searching for " + d + "exitinfo.bbs",
-        "Converting QBBS 2.75 Exitinfo.bbs to RA 1.xx", "Reading EXITINFO.BBS",
-        "Assigning Online Message Name for QBBS 2.75", "Message name = ",
-        "GetDorinfo completed successfully!"}},
+       {"Searching For " + d + "dorinfo1.def", "Reading Dorinfo",
+        "Searching for " + d + "exitinfo.bbs", "Converting QBBS 2.75 Exitinfo.bbs to RA 1.xx",
+        "Reading EXITINFO.BBS", "Assigning Online Message Name for QBBS 2.75",
+        "Message name = ", "GetDorinfo completed successfully!"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
@@ -504,8 +504,7 @@ TEST_F(DropFilesTest, DoorSysInBothStyles) {
          EXPECT_EQ(Door.TimeLeft, 0);
          EXPECT_FALSE(Door.AnsiGraphics);
        }},
-      {"GAP name with NUL, high and control bytes", gap, 10,
-       std::string("J\0E \xFE\x1B[2J", 9),
+      {"GAP name with NUL, high and control bytes", gap, 10, std::string("J\0E \xFE\x1B[2J", 9),
        [] {
          EXPECT_EQ(Door.UserName, std::string("J\0e \xFE\x1B[2j", 9));
          EXPECT_EQ(Door.UserFirstName, std::string("J\0e", 3));
