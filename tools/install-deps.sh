@@ -2,7 +2,8 @@
 # Installs the Debian packages the build and the tests need, when missing.
 # As root it runs apt-get; otherwise it prints the exact line to run.
 set -e
-PACKAGES="cmake ninja-build g++ clang pkg-config libgtest-dev libgmock-dev libvterm-dev faketime tmux strace"
+# libclang-rt-dev: the runtimes clang links for -fsanitize=fuzzer,address (make fuzz).
+PACKAGES="cmake ninja-build g++ clang libclang-rt-dev pkg-config libgtest-dev libgmock-dev libvterm-dev faketime tmux strace"
 missing=""
 for p in $PACKAGES; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
