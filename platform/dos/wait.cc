@@ -56,7 +56,8 @@ bool WaitForInput(int timeout_ms) {
     if (s.second.fd >= 0) fds.push_back({s.second.fd, POLLIN, 0});
   }
   if (PendingTermination()) return true;
-  if (timeout_ms > 0) RunBeforeBlockHooks();
+  // Output is flushed before any wait that may block, also one without end.
+  if (timeout_ms != 0) RunBeforeBlockHooks();
   int r = CurrentClock().Poll(fds.data(), static_cast<int>(fds.size()), timeout_ms);
   if (r < 0 && errno == EINTR) return true;  // a signal: let the caller look again
   return r > 0;

@@ -23,7 +23,8 @@ void RemoveBeforeBlockHook(int id);
 void RunBeforeBlockHooks();
 
 // Waits until some source is readable or buffered, a signal arrives, or
-// timeout_ms passes (0: just look). Returns true when input may be there.
+// timeout_ms passes (0: just look, negative: no time limit). Returns true
+// when input may be there.
 bool WaitForInput(int timeout_ms);
 
 // Waits ms milliseconds (the CRT Delay); runs the before-block hooks first.

@@ -1,0 +1,106 @@
+// The door's waits on a fake clock: what ends them, that they block for their
+// whole timeout when nothing comes, and that output is flushed before they block.
+#include "platform/dos/wait.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include "platform/dos/clock.h"
+#include "platform/dos/signals.h"
+
+namespace {
+
+class WaitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dos::SetClock(&clock);
+    dos::InstallSignalHandlers();
+    dos::ClearPendingTerminationForTests();
+    hook = dos::AddBeforeBlockHook([this] { ++flushes; });
+    ASSERT_EQ(pipe(fds), 0);
+    source = dos::AddWaitSource({fds[0], [this] { return buffered; }});
+  }
+  void TearDown() override {
+    dos::RemoveWaitSource(source);
+    dos::RemoveBeforeBlockHook(hook);
+    close(fds[0]);
+    close(fds[1]);
+    dos::ClearPendingTerminationForTests();
+    dos::SetClock(nullptr);
+  }
+  int64_t Now() { return clock.MonotonicMs(); }
+
+  dos::FakeClock clock{{1992, 2, 6}, {14, 5, 9, 0}};
+  int flushes = 0;
+  bool buffered = false;
+  int fds[2] = {-1, -1};
+  int hook = 0, source = 0;
+};
+
+TEST_F(WaitTest, NothingThereBlocksTheWholeTimeoutAfterFlushing) {
+  struct Case {
+    int timeout;
+    int64_t waited;
+    int flushes;
+  } cases[] = {{250, 250, 1}, {0, 0, 0}, {-1, 0, 1}};  // the fake clock cannot wait for ever
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.timeout);
+    flushes = 0;
+    const int64_t start = Now();
+    EXPECT_FALSE(dos::WaitForInput(c.timeout));
+    EXPECT_EQ(Now() - start, c.waited);
+    EXPECT_EQ(flushes, c.flushes);
+  }
+}
+
+TEST_F(WaitTest, InputEndsTheWaitAtOnce) {
+  // Bytes on a descriptor, bytes already buffered in user space, a signal.
+  ASSERT_EQ(write(fds[1], "x", 1), 1);
+  int64_t start = Now();
+  EXPECT_TRUE(dos::WaitForInput(5000));
+  EXPECT_EQ(Now(), start);
+  char b;
+  ASSERT_EQ(read(fds[0], &b, 1), 1);
+
+  buffered = true;
+  flushes = 0;
+  EXPECT_TRUE(dos::WaitForInput(5000));
+  EXPECT_EQ(Now(), start);
+  EXPECT_EQ(flushes, 0);  // nothing blocked, so nothing had to be flushed
+  buffered = false;
+
+  raise(SIGTERM);
+  EXPECT_TRUE(dos::WaitForInput(5000));
+  EXPECT_EQ(Now(), start);
+}
+
+TEST_F(WaitTest, DelayWaitsItsTimeUnlessTheDoorIsBeingEnded) {
+  int64_t start = Now();
+  dos::Delay(1500);
+  EXPECT_EQ(Now() - start, 1500);
+  EXPECT_EQ(flushes, 1);
+  dos::Delay(0);
+  dos::Delay(-5);
+  EXPECT_EQ(Now() - start, 1500);
+
+  raise(SIGHUP);
+  start = Now();
+  dos::Delay(5000);
+  EXPECT_EQ(Now(), start);
+}
+
+TEST_F(WaitTest, AHookMayRemoveItselfWhileTheHooksRun) {
+  int runs = 0;
+  int self = 0;
+  self = dos::AddBeforeBlockHook([&] {
+    ++runs;
+    dos::RemoveBeforeBlockHook(self);
+  });
+  dos::RunBeforeBlockHooks();
+  dos::RunBeforeBlockHooks();
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(flushes, 2);
+}
+
+}  // namespace
