@@ -9,6 +9,7 @@
 #include "platform/pc/local_display.h"
 
 int main(int argc, char** argv) {
+  dos::OpenStandardFiles();
   dos::SetCommandLine(argc, argv);
   dos::InstallSignalHandlers();
   fossil::LoadDriverFromEnvironment();

@@ -1,7 +1,9 @@
-// Environment look-up, the command-line parameters, and the current directory
-// (got as a host path, changed through the DOS path rules).
+// Environment look-up, the command-line parameters, the current directory
+// (got as a host path, changed through the DOS path rules), and the standard
+// descriptors.
 #include "platform/dos/env.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,6 +71,18 @@ bool ChangeDir(const std::string& dir) {
   if (!ResolvePath(dir, &host, nullptr)) return false;
   if (host.empty()) return true;
   return chdir(host.c_str()) == 0;
+}
+
+void OpenStandardFiles() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    // open() takes the lowest free number, which is fd itself.
+    int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) {
+      dup2(opened, fd);
+      close(opened);
+    }
+  }
 }
 
 }  // namespace dos

@@ -1,4 +1,5 @@
-// Environment variables, the command line and the current directory.
+// Environment variables, the command line, the current directory and the
+// standard descriptors the process was started with.
 #pragma once
 
 #include <string>
@@ -22,5 +23,10 @@ bool GetCurrentDir(std::string* dir);
 // directory, otherwise the mapped directory itself. False when it cannot be
 // entered (an unmapped drive included).
 bool ChangeDir(const std::string& dir);
+
+// Opens /dev/null on any of descriptors 0, 1 and 2 that the parent left
+// closed, so that no file the door opens later takes the number of standard
+// output and receives the local screen's bytes. Run first thing in main.
+void OpenStandardFiles();
 
 }  // namespace dos

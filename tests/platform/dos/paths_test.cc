@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/dos/env.h"
@@ -213,6 +215,36 @@ TEST(Environment, LookUpAndParameters) {
   EXPECT_EQ(dos::ParamCount(), 1);
   EXPECT_EQ(dos::ParamStr(1), "TOPIC");
   dos::SetCommandLineForTests({});
+}
+
+TEST(Environment, ClosedStandardDescriptorsAreTakenByTheNullDevice) {
+  // A BBS that starts the door with standard output closed: the next file
+  // the door opens must not become descriptor 1, where the local screen's
+  // bytes go. Run in a child so the test's own descriptors stay as they are.
+  TempDir t;
+  struct stat null_st;
+  ASSERT_EQ(stat("/dev/null", &null_st), 0);
+  for (int closed : {0, 1, 2}) {
+    SCOPED_TRACE(closed);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(closed);
+      if (closed != 1) close(1);  // two of them closed, and one in between open
+      dos::OpenStandardFiles();
+      int fd = open((t.path() + "/EXITINFO.BBS").c_str(), O_WRONLY | O_CREAT, 0644);
+      struct stat st;
+      bool ok = fd > 2;
+      for (int std_fd = 0; std_fd <= 2; ++std_fd) {
+        if (std_fd != closed && std_fd != 1) continue;
+        ok = ok && fstat(std_fd, &st) == 0 && st.st_rdev == null_st.st_rdev && S_ISCHR(st.st_mode);
+      }
+      _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
 }
 
 }  // namespace
