@@ -9,9 +9,12 @@
 #include "platform/dos/files.h"
 #include "platform/dos/find.h"
 
+// The whole name is looked up: a host directory may be far longer than the
+// 79 characters a DOS path could hold, and cutting it would report a present
+// drop file as missing.
 bool FileExists(const std::string& name) {
   dos::FindEntry entry;
-  return dos::FindFirst(name.substr(0, 79), dos::kAttrAny, &entry);
+  return dos::FindFirst(Cut255(name), dos::kAttrAny, &entry);
 }
 
 uint32_t FileSizeOf(const std::string& name) {

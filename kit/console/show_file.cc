@@ -33,7 +33,6 @@ namespace {
 
 constexpr size_t kLineMax = 255;
 constexpr size_t kPieceMax = 80;
-constexpr size_t kExitInfoNameMax = 80;
 constexpr int kLastTextLine = 23;
 constexpr uint8_t kCr = 13;
 constexpr uint8_t kLf = 10;
@@ -404,8 +403,8 @@ std::string ReadDisplayLine(dos::TextReader& file) {
 }
 
 void ReloadExitInfo() {
-  std::string name = Door.BbsDirectory + "exitinfo.bbs";
-  if (name.size() > kExitInfoNameMax) name.resize(kExitInfoNameMax);
+  // Not cut to a DOS path length: a host BBS directory may be longer.
+  const std::string name = Cut255(Door.BbsDirectory + "exitinfo.bbs");
   if (!FileExists(name)) dos::Halt(5);
   std::unique_ptr<dos::RecordFile> file = dos::RecordFile::Open(name, kExitInfoSize);
   file->Read(Door.ExitInfoRecord.bytes);

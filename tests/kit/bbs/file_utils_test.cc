@@ -5,6 +5,8 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <fstream>
+
 #include "kit/bbs/door_state.h"
 #include "platform/dos/exit.h"
 #include "platform/pc/console.h"
@@ -96,6 +98,21 @@ TEST_F(FileUtilsTest, ExistenceAndSizeThroughDosNames) {
   EXPECT_EQ(FileSizeOf("C:\\BBS\\DORINFO1.DEF"), 1u);
   EXPECT_EQ(FileSizeOf("C:\\BBS\\MISSING"), 0u);
   EXPECT_EQ(FileSizeOf("C:\\BBS"), 0u);  // directories are not sized
+}
+
+// A BBS tree on Linux may sit deep: a drop file behind a directory of more
+// than 79 characters is still found.
+TEST_F(FileUtilsTest, LongHostDirectoriesAreFound) {
+  std::string deep = dir.path() + "/BBS";
+  while (deep.size() < 120) {
+    deep += "/nodes-and-more";
+    ASSERT_EQ(mkdir(deep.c_str(), 0755), 0) << deep;
+  }
+  std::ofstream(deep + "/EXITINFO.BBS") << "x";
+  ASSERT_EQ(access((deep + "/EXITINFO.BBS").c_str(), F_OK), 0);
+  EXPECT_TRUE(FileExists(deep + "/exitinfo.bbs"));
+  EXPECT_EQ(FileSizeOf(deep + "/exitinfo.bbs"), 1u);
+  EXPECT_FALSE(FileExists(deep + "/dorinfo1.def"));
 }
 
 TEST_F(FileUtilsTest, DeleteIfExistsDeletesOnlyWhatIsThere) {
