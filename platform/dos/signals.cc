@@ -55,7 +55,9 @@ void InstallSignalHandlers() {
   sigaction(SIGPIPE, &ign, nullptr);
 }
 
-int PendingTermination() { return g_exiting ? 0 : static_cast<int>(g_pending); }
+int PendingTermination() {
+  return g_exiting ? 0 : static_cast<int>(g_pending);
+}
 
 void ClearPendingTerminationForTests() {
   g_pending = 0;
@@ -66,7 +68,9 @@ void ClearPendingTerminationForTests() {
   }
 }
 
-int SignalWakeFd() { return g_pipe[0]; }
+int SignalWakeFd() {
+  return g_pipe[0];
+}
 
 void SetExiting(bool exiting) {
   g_exiting = exiting ? 1 : 0;

@@ -32,7 +32,9 @@ int AddWaitSource(WaitSource source) {
   return id;
 }
 
-void RemoveWaitSource(int id) { Sources().erase(id); }
+void RemoveWaitSource(int id) {
+  Sources().erase(id);
+}
 
 int AddBeforeBlockHook(std::function<void()> hook) {
   int id = g_next_id++;
@@ -40,7 +42,9 @@ int AddBeforeBlockHook(std::function<void()> hook) {
   return id;
 }
 
-void RemoveBeforeBlockHook(int id) { Hooks().erase(id); }
+void RemoveBeforeBlockHook(int id) {
+  Hooks().erase(id);
+}
 
 void RunBeforeBlockHooks() {
   // Copy: a hook may unregister itself.

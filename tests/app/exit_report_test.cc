@@ -17,7 +17,9 @@
 namespace {
 
 std::function<void()> g_body;
-void Body() { g_body(); }
+void Body() {
+  g_body();
+}
 
 struct Outcome {
   int code;
@@ -118,9 +120,12 @@ TEST_F(ExitReportTest, AnyFailureOnTheLogEndsWithItsNumberAfterTheFullReportOnTh
     int fault_at;  // file operation that fails, from the report's start
     int error;
   } cases[] = {
-      {"read-only directory, new log", false, 1, 150}, {"write, new log", false, 2, 101},
-      {"sync, new log", false, 3, 101},                {"read-only directory, old log", true, 1, 150},
-      {"write, old log", true, 2, 101},                {"access denied", true, 1, 5},
+      {"read-only directory, new log", false, 1, 150},
+      {"write, new log", false, 2, 101},
+      {"sync, new log", false, 3, 101},
+      {"read-only directory, old log", true, 1, 150},
+      {"write, old log", true, 2, 101},
+      {"access denied", true, 1, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace {
 
 TEST(ProperCase, CapitalsOnlyAtWordStartsAfterBlankOrHyphen) {
@@ -114,16 +116,56 @@ TEST(ParseInteger, PascalValForms) {
     bool ok;
     int32_t value;
   } cases[] = {
-      {"42", true, 42},     {"  42", true, 42},     {"-7", true, -7},     {"+7", true, 7},
-      {"$1F", true, 31},    {"$ff", true, 255},     {"-$10", true, -16},  {"", false, 0},
-      {"  ", false, 0},     {"12a", false, 0},      {"42 ", false, 0},    {"$", false, 0},
-      {"-", false, 0},      {"99999999999", false, 0}, {"$FFFFFFFF", true, -1},
+      {"42", true, 42},
+      {"  42", true, 42},
+      {"-7", true, -7},
+      {"+7", true, 7},
+      {"$1F", true, 31},
+      {"$ff", true, 255},
+      {"-$10", true, -16},
+      {"", false, 0},
+      {"  ", false, 0},
+      {"12a", false, 0},
+      {"42 ", false, 0},
+      {"$", false, 0},
+      {"-", false, 0},
+      {"99999999999", false, 0},
+      {"$FFFFFFFF", true, -1},
       {"70000", true, 70000},
+      {"-2147483648", true, INT32_MIN},
+      {"2147483647", true, INT32_MAX},
+      {"2147483648", false, 0},
+      {"$100000000", false, 0},
   };
   for (const Case& c : cases) {
     int32_t v = 0;
     EXPECT_EQ(ParseInteger(c.in, &v), c.ok) << c.in;
     if (c.ok) EXPECT_EQ(v, c.value) << c.in;
+  }
+}
+
+TEST(TextHelpers, EveryResultIsCutAt255Characters) {
+  const std::string long_text = "a" + std::string(149, 'b') + " " + std::string(149, 'c');  // 300
+  struct Case {
+    const char* what;
+    std::string result;
+    std::string expected;
+  } cases[] = {
+      {"ProperCase", ProperCase(long_text),
+       ("A" + std::string(149, 'b') + " C" + std::string(103, 'c'))},
+      {"TrimLeft", TrimLeft("  " + long_text), long_text.substr(0, 255)},
+      {"TrimRight", TrimRight(long_text + "  "), long_text.substr(0, 255)},
+      {"PadLeft", PadLeft("abc", 300), std::string(255, ' ')},
+      {"PadRight", PadRight("abc", 300), "abc" + std::string(252, ' ')},
+      {"CenterText", CenterText("abc", 300), std::string(148, ' ') + "abc" + std::string(104, ' ')},
+      {"LeftText", LeftText(long_text, 300), long_text.substr(0, 255)},
+      {"FirstWords", FirstWords(2, long_text), long_text.substr(0, 255)},
+      {"UpperText", UpperText(long_text), UpperText(long_text.substr(0, 255))},
+      {"AddBackslash", AddBackslash(std::string(255, 'd')), std::string(255, 'd')},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.result.size(), 255u) << c.what;
+    EXPECT_EQ(c.result, c.expected) << c.what;
   }
 }
 

@@ -1,6 +1,4 @@
 // Kit start-up: environment switches, defaults, banner and the debug log.
-#include "kit/terminal/startup.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -17,10 +15,11 @@
 #include "kit/bbs/door_state.h"
 #include "kit/terminal/debug_log.h"
 #include "kit/terminal/keys.h"
+#include "kit/terminal/startup.h"
 #include "platform/dos/clock.h"
 #include "platform/dos/exit.h"
-#include "platform/fossil/fake_driver.h"
 #include "platform/dos/signals.h"
+#include "platform/fossil/fake_driver.h"
 #include "platform/pc/console.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/local_display.h"

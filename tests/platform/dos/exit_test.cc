@@ -2,7 +2,6 @@
 #include "platform/dos/exit.h"
 
 #include <gtest/gtest.h>
-
 #include <signal.h>
 
 #include <chrono>
@@ -19,7 +18,9 @@ int g_proc_runs = 0;
 std::function<void()> g_body;
 std::function<void()> g_proc;
 
-void Body() { g_body(); }
+void Body() {
+  g_body();
+}
 void Proc() {
   ++g_proc_runs;
   if (g_proc) g_proc();
