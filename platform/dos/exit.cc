@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <exception>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "platform/dos/signals.h"
@@ -18,7 +20,9 @@ ExitProc g_exit_proc = nullptr;
 
 }  // namespace
 
-void Halt(int code) { throw HaltRequest{code}; }
+void Halt(int code) {
+  throw HaltRequest{code};
+}
 
 void RunError(int number, uint16_t segment, uint16_t offset) {
   // A location of 0:0 would read as an ordinary exit; keep it non-zero.
@@ -42,14 +46,28 @@ uint16_t SourceFileNumber(const char* file) {
   return folded == 0 ? 1 : folded;
 }
 
-int ExitCode() { return g_exit_code; }
-void SetExitCode(int code) { g_exit_code = code; }
-uint16_t ErrorSegment() { return g_error_segment; }
-uint16_t ErrorOffset() { return g_error_offset; }
-void ClearErrorLocation() { g_error_segment = g_error_offset = 0; }
-bool ErrorLocationSet() { return g_error_segment != 0 || g_error_offset != 0; }
+int ExitCode() {
+  return g_exit_code;
+}
+void SetExitCode(int code) {
+  g_exit_code = code;
+}
+uint16_t ErrorSegment() {
+  return g_error_segment;
+}
+uint16_t ErrorOffset() {
+  return g_error_offset;
+}
+void ClearErrorLocation() {
+  g_error_segment = g_error_offset = 0;
+}
+bool ErrorLocationSet() {
+  return g_error_segment != 0 || g_error_offset != 0;
+}
 
-void SetExitProc(ExitProc proc) { g_exit_proc = proc; }
+void SetExitProc(ExitProc proc) {
+  g_exit_proc = proc;
+}
 
 namespace {
 
@@ -72,6 +90,11 @@ int RunProgram(void (*body)()) {
     RecordEnd(f.number, f.segment, f.offset);
   } catch (const std::bad_alloc&) {
     RecordEnd(203, SourceFileNumber(__FILE__), static_cast<uint16_t>(__LINE__));
+  } catch (const std::out_of_range&) {
+    // An index or position past the end of a text or table: the range check.
+    RecordEnd(201, SourceFileNumber(__FILE__), static_cast<uint16_t>(__LINE__));
+  } catch (const std::length_error&) {
+    RecordEnd(201, SourceFileNumber(__FILE__), static_cast<uint16_t>(__LINE__));
   } catch (...) {
     RecordEnd(204, SourceFileNumber(__FILE__), static_cast<uint16_t>(__LINE__));
   }

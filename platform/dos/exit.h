@@ -42,7 +42,9 @@ using ExitProc = void (*)();
 void SetExitProc(ExitProc proc);
 
 // Runs body; whatever way it ends (return = exit code 0, Halt, run-time error,
-// any other exception as run-time error 204), the exit procedure runs once.
+// std::bad_alloc as run-time error 203, std::out_of_range and
+// std::length_error as 201, any other exception as 204), the exit procedure
+// runs once.
 // A Halt or run-time error raised inside the exit procedure ends the program
 // at that point with its code. Returns the process exit code.
 int RunProgram(void (*body)());

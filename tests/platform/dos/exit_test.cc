@@ -6,6 +6,9 @@
 
 #include <chrono>
 #include <functional>
+#include <new>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "platform/dos/clock.h"
@@ -63,6 +66,25 @@ TEST(RunProgram, EveryEndingRunsTheExitProcedureOnce) {
   r = RunWith([] { throw 42; });
   EXPECT_EQ(r.code, 204);
   EXPECT_EQ(r.proc_runs, 1);
+
+  // Faults of the C++ library become the run-time errors that name them,
+  // with a location, so the error report is written.
+  struct Case {
+    const char* what;
+    std::function<void()> body;
+    int code;
+  } faults[] = {
+      {"bad_alloc", [] { throw std::bad_alloc(); }, 203},
+      {"out_of_range", [] { (void)std::string("ab").substr(3); }, 201},
+      {"length_error", [] { std::string().reserve(std::string().max_size() + 1); }, 201},
+      {"runtime_error", [] { throw std::runtime_error("x"); }, 204},
+  };
+  for (const Case& c : faults) {
+    r = RunWith(c.body);
+    EXPECT_EQ(r.code, c.code) << c.what;
+    EXPECT_EQ(r.proc_runs, 1) << c.what;
+    EXPECT_TRUE(r.location) << c.what;
+  }
 }
 
 TEST(RunProgram, AnExitFromInsideTheExitProcedureEndsThere) {
