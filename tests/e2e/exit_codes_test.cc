@@ -3,9 +3,12 @@
 // output. Each case checks the exit status, the local message, what the
 // caller saw and that EXITINFO.BBS is back in the BBS's own layout.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "e2e/e2e_checks.h"
@@ -88,8 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<NormalEndCase>& info) { return std::string(info.param.what); });
 
 // ---------------------------------------------------------------------------
-// 1: the caller hangs up. Every case runs on a QuickBBS system, so the back
-// conversion has work to do.
+// 1: the caller hangs up.
 
 struct HangupCase {
   const char* what;
@@ -149,16 +151,19 @@ void SawPartOfPage(const Door& door) {
       << "the whole page had been sent already: the hang-up was not in the middle of it";
 }
 
-class CarrierLost : public ::testing::TestWithParam<HangupCase> {};
+// Each place on each layout the BBS may write: the back conversion of every
+// foreign layout runs on the hang-up path too.
+class CarrierLost : public ::testing::TestWithParam<std::tuple<HangupCase, size_t>> {};
 
 TEST_P(CarrierLost, EndsWithCodeOneAndRestoresTheRecord) {
-  const HangupCase& c = GetParam();
+  const HangupCase& c = std::get<0>(GetParam());
+  const size_t layout = std::get<1>(GetParam());
   BbsFixture bbs;
   DorinfoFile dorinfo;
   dorinfo.graphics = c.ansi ? "1" : "0";
   bbs.WriteStandardSet(dorinfo);
   bbs.WriteTopic("LONG", LongLines("Long", 100));
-  std::string original = ExitInfoBytes(kExitInfoQbbs, c.screen_length, 5);
+  std::string original = ExitInfoBytes(layout, c.screen_length, 5);
   bbs.WriteExitInfo(original);
 
   DoorOptions options;
@@ -175,11 +180,16 @@ TEST_P(CarrierLost, EndsWithCodeOneAndRestoresTheRecord) {
 
 INSTANTIATE_TEST_SUITE_P(
     Places, CarrierLost,
-    ::testing::Values(HangupCase{"InMenu", true, {}, HangUpInMenu, SawMenu},
-                      HangupCase{"InViewer", true, {}, HangUpInViewer, SawViewer},
-                      HangupCase{"DuringLineInput", false, {}, HangUpDuringLineInput, SawMenu},
-                      HangupCase{"MidPage", true, {"LONG"}, HangUpMidPage, SawPartOfPage, 80}),
-    [](const ::testing::TestParamInfo<HangupCase>& info) { return std::string(info.param.what); });
+    ::testing::Combine(
+        ::testing::Values(HangupCase{"InMenu", true, {}, HangUpInMenu, SawMenu},
+                          HangupCase{"InViewer", true, {}, HangUpInViewer, SawViewer},
+                          HangupCase{"DuringLineInput", false, {}, HangUpDuringLineInput, SawMenu},
+                          HangupCase{"MidPage", true, {"LONG"}, HangUpMidPage, SawPartOfPage, 80}),
+        ::testing::Values(kExitInfoRa1, kExitInfoRa004, kExitInfoQbbs)),
+    [](const ::testing::TestParamInfo<std::tuple<HangupCase, size_t>>& info) {
+      return std::string(std::get<0>(info.param).what) + "_" +
+             std::to_string(std::get<1>(info.param));
+    });
 
 // ---------------------------------------------------------------------------
 // 2 and 3: the clock. The door runs with a clock sixty times faster, so a
@@ -304,17 +314,44 @@ INSTANTIATE_TEST_SUITE_P(
                     0, 8, ""}),
     [](const ::testing::TestParamInfo<StartupCase>& info) { return std::string(info.param.what); });
 
+// A DORINFO directory the door's user may not enter: the BBS's door user is
+// not root, so a root test runs the door as nobody.
+TEST(DorinfoDirectory, UnreadableEndsWithCodeSix) {
+  BbsFixture bbs;
+  bbs.WriteStandardSet(DorinfoFile());
+  std::string original = ExitInfoOfSize(kExitInfoQbbs);
+  bbs.WriteExitInfo(original);
+  ASSERT_EQ(chmod(bbs.root().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(bbs.HelpDir().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(bbs.BbsDir().c_str(), 0), 0);
+  DoorOptions options;
+  if (geteuid() == 0) options.run_as = 65534;
+  Door door(bbs, options);
+  ExitStatus status = door.WaitExit();
+  chmod(bbs.BbsDir().c_str(), 0755);
+  EXPECT_TRUE(EndedWith(door, status, 6, 6));
+  EXPECT_TRUE(HasText(door.out(), "A Directory Change error has occured trying to locate"))
+      << door.Describe();
+  EXPECT_EQ(door.caller().received(), "") << door.Describe();
+  EXPECT_EQ(bbs.Read("bbs/EXITINFO.BBS"), original);
+  EXPECT_EQ(bbs.List("bbs"), (std::vector<std::string>{"DORINFO1.DEF", "EXITINFO.BBS"}));
+}
+
 // ---------------------------------------------------------------------------
 // 7: a caller that stops reading. The door's transmit bound is a minute of
 // its clock, a second here.
 
-TEST(CtsTimeout, ACallerThatStopsReadingEndsTheDoorWithinTheBound) {
+class CtsTimeout : public ::testing::TestWithParam<size_t> {};
+
+// Every layout: the back conversion runs after the line has died, and its
+// notices must not wait out the bound a second time.
+TEST_P(CtsTimeout, ACallerThatStopsReadingEndsTheDoorAtTheBound) {
   if (!HaveFaketime()) GTEST_SKIP() << "faketime is not installed (make test installs it)";
   BbsFixture bbs;
   bbs.WriteStandardSet(DorinfoFile());
   bbs.WriteTopic("LONG", LongLines("Long", 100));
   // A screen of 80 lines: one page is some 20 kB, more than the line holds.
-  std::string original = ExitInfoBytes(kExitInfoQbbs, 80, 6);
+  std::string original = ExitInfoBytes(GetParam(), 80, 6);
   bbs.WriteExitInfo(original);
   DoorOptions options;
   options.args = {"LONG"};
@@ -331,6 +368,39 @@ TEST(CtsTimeout, ACallerThatStopsReadingEndsTheDoorWithinTheBound) {
   door.Pump([&] { return !door.caller().connected(); }, kDefaultTimeoutMs);
   EXPECT_TRUE(HasText(door.caller().received(), "Tavlin v1.3")) << door.Describe();
   EXPECT_FALSE(HasText(door.caller().received(), "Long line 77 "));
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, CtsTimeout,
+                         ::testing::Values(kExitInfoRa1, kExitInfoRa004, kExitInfoQbbs));
+
+// The bound is a bound, not a hair trigger: a caller that stops reading for
+// a quarter of it (15 s of the door's clock, which runs ten times faster
+// here) and then reads on gets the whole page and the rest of the call.
+TEST(CtsTimeout, APauseShorterThanTheBoundIsNoTimeout) {
+  if (!HaveFaketime()) GTEST_SKIP() << "faketime is not installed (make test installs it)";
+  BbsFixture bbs;
+  bbs.WriteStandardSet(DorinfoFile());
+  bbs.WriteTopic("LONG", LongLines("Long", 100));
+  std::string original = ExitInfoBytes(kExitInfoQbbs, 80, 6);
+  bbs.WriteExitInfo(original);
+  DoorOptions options;
+  options.args = {"LONG"};
+  options.door_send_buffer = 1;
+  options.prefix = SpedUpClock(10);
+  Door door(bbs, options);
+  door.caller().SetReadCap(0);
+  EXPECT_FALSE(door.Pump([&] { return door.exited(); }, 1500)) << door.Describe();
+  door.caller().SetReadCap(static_cast<size_t>(-1));
+  ASSERT_TRUE(door.RunSteps({{"Long line 77 ", ""},
+                             {"[T] for Topics", "T"},
+                             // All 18 topics fit the 80-line screen.
+                             {"or [E] to exit", "E"},
+                             {"Are you sure", "Y"},
+                             {"Returning to ", ""}},
+                            kSpedUpTimeoutMs))
+      << door.Describe();
+  EXPECT_TRUE(EndedWith(door, door.WaitExit(kSpedUpTimeoutMs), 0, 0));
+  EXPECT_TRUE(BbsRecordRestored(bbs, original));
 }
 
 // ---------------------------------------------------------------------------

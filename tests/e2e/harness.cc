@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -276,6 +277,12 @@ Door::Door(const BbsFixture& bbs, const DoorOptions& options) {
     // can be found (and killed) as a group; on a pty setsid below makes it.
     if (options.line != DoorOptions::Line::kPty) setpgid(0, 0);
     if (chdir(root.c_str()) != 0) _exit(126);
+    if (options.run_as >= 0) {
+      if (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(options.run_as)) != 0 ||
+          setuid(static_cast<uid_t>(options.run_as)) != 0) {
+        _exit(126);
+      }
+    }
     // Signals as a BBS leaves them: default actions, nothing blocked.
     signal(SIGPIPE, SIG_DFL);
     sigset_t none;

@@ -135,6 +135,9 @@ struct DoorOptions {
   // after a few kilobytes.
   int door_send_buffer = 0;
   std::string binary = TAVLIN_BINARY;  // the program to run
+  // Run the door as this user and group (when started as root), so that
+  // file modes bind it as they bind a BBS's unprivileged door user.
+  int run_as = -1;
 };
 
 // One step of a scripted call: wait until the text arrives, then send keys.
