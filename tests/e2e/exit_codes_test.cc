@@ -201,24 +201,33 @@ TEST(Clock, TimeUsedUpEndsWithCodeTwo) {
   if (!HaveFaketime()) GTEST_SKIP() << "faketime is not installed (make test installs it)";
   BbsFixture bbs;
   DorinfoFile dorinfo;
-  dorinfo.minutes = "3";
+  // More time than the inactivity limit: idle, the caller would be dropped
+  // with code 3 at the fifth minute change; busy, the time runs out at the
+  // sixth (the first check takes a minute).
+  dorinfo.minutes = "7";
   bbs.WriteStandardSet(dorinfo);
   std::string original = ExitInfoOfSize(kExitInfoQbbs);
   bbs.WriteExitInfo(original);
   DoorOptions options;
-  options.prefix = SpedUpClock(60);
+  options.prefix = SpedUpClock(120);
   Door door(bbs, options);
   // The caller keeps busy moving the highlight: running out of time is not
-  // inactivity.
   ASSERT_TRUE(door.caller().WaitForBytes("[M] for more choices", kSpedUpTimeoutMs)) << door.Describe();
-  for (int i = 0; i < 200 && !door.exited(); ++i) {
+  // inactivity. Each key waits for the redraw it causes, so the keys keep
+  // pace with the door.
+  for (int i = 0; !door.exited(); ++i) {
+    size_t seen = door.caller().received().size();
     door.caller().Send(i % 2 ? "8" : "2");
-    door.Pump([] { return false; }, 50);
+    ASSERT_TRUE(door.Pump([&] { return door.caller().received().size() > seen || door.exited(); },
+                          kSpedUpTimeoutMs))
+        << door.Describe();
   }
   ExitStatus status = door.WaitExit(kSpedUpTimeoutMs);
   EXPECT_TRUE(EndedWith(door, status, 2, 2));
   EXPECT_TRUE(BbsRecordRestored(bbs, original));
   EXPECT_FALSE(HasText(door.caller().received(), "\x07")) << "no inactivity bell";
+  EXPECT_FALSE(HasText(door.caller().received(), "Returning to")) << door.Describe();
+  EXPECT_FALSE(HasText(door.caller().received(), "Time Limit")) << "the message is the sysop's";
 }
 
 TEST(Clock, InactivityRingsAtTheFourthMinuteAndDropsAtTheFifth) {

@@ -4,12 +4,18 @@
 // cursor jump and a DCS. The pane's title and contents are read back from
 // tmux: the title stays the sysop's, nothing lands outside the door's screen,
 // and the caller's bytes show as glyphs.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -53,6 +59,11 @@ class Tmux {
   ~Tmux() {
     Run(Base() + " kill-server 2>/dev/null");
     if (!socket_path_.empty()) unlink(socket_path_.c_str());  // tmux leaves it behind
+    if (wake_fd_ >= 0) close(wake_fd_);
+    if (!fifo_dir_.empty()) {
+      unlink((fifo_dir_ + "/pane").c_str());
+      rmdir(fifo_dir_.c_str());
+    }
   }
 
   bool Start(const std::string& command, int cols, int rows) {
@@ -61,6 +72,18 @@ class Tmux {
     start_error_ = Run(cmd);
     socket_path_ = Run(Base() + " display -p '#{socket_path}' 2>/dev/null");
     while (!socket_path_.empty() && socket_path_.back() == '\n') socket_path_.pop_back();
+    if (!start_error_.empty()) return false;
+    // Everything the pane receives is copied into a FIFO, so a wait can block
+    // in poll until the pane changes. What tmux took in before the copy began
+    // is already in the pane when the first capture looks.
+    char dir[] = "/tmp/tavlin-tmux-XXXXXX";
+    if (!mkdtemp(dir)) return Failed("mkdtemp");
+    fifo_dir_ = dir;
+    std::string fifo = fifo_dir_ + "/pane";
+    if (mkfifo(fifo.c_str(), 0600) != 0) return Failed("mkfifo");
+    wake_fd_ = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (wake_fd_ < 0) return Failed("open fifo");
+    start_error_ = Run(Base() + " pipe-pane -t door " + Quote("cat >> " + Quote(fifo)) + " 2>&1");
     return start_error_.empty();
   }
   const std::string& start_error() const { return start_error_; }
@@ -82,16 +105,30 @@ class Tmux {
   }
   void Keys(const std::string& keys) { Run(Base() + " send-keys -t door -l " + Quote(keys)); }
 
-  // Waits until some row holds the text, in any case; polls tmux, never
-  // the door.
+  // Waits until some row holds the text, in any case: looks at the pane,
+  // then blocks until the pane receives more or the deadline passes.
   bool WaitFor(const std::string& text, int timeout_ms = kDefaultTimeoutMs) {
-    for (int waited = 0; waited < timeout_ms; waited += 50) {
+    timespec start;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    bool writer_gone = false;
+    for (;;) {
       for (const std::string& row : Capture()) {
         if (Lower(row).find(Lower(text)) != std::string::npos) return true;
       }
-      usleep(50 * 1000);
+      timespec now;
+      clock_gettime(CLOCK_MONOTONIC, &now);
+      long waited = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+      if (waited >= timeout_ms || writer_gone || wake_fd_ < 0) return false;
+      pollfd p = {wake_fd_, POLLIN, 0};
+      if (poll(&p, 1, static_cast<int>(timeout_ms - waited)) <= 0) continue;
+      char buf[4096];
+      ssize_t n;
+      while ((n = read(wake_fd_, buf, sizeof buf)) > 0) {
+      }
+      // No writer left (the pane is gone): nothing more can change; one
+      // last look above decides.
+      if (n == 0 && !(p.revents & POLLIN)) writer_gone = true;
     }
-    return false;
   }
   std::string Dump() {
     std::string out;
@@ -103,8 +140,14 @@ class Tmux {
  private:
   std::string Base() const { return "tmux -L " + socket_; }
   std::string socket_;
+  bool Failed(const char* what) {
+    start_error_ = std::string(what) + ": " + strerror(errno);
+    return false;
+  }
   std::string socket_path_;
   std::string start_error_;
+  std::string fifo_dir_;
+  int wake_fd_ = -1;
 };
 
 // Display columns of a UTF-8 row: every code point counts one (the glyphs
