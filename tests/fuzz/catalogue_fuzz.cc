@@ -16,7 +16,9 @@
 #include "kit/bbs/door_state.h"
 #include "platform/dos/exit.h"
 #include "platform/fossil/fake_driver.h"
+#include "platform/pc/console.h"
 #include "platform/pc/local_display.h"
+#include "platform/pc/video.h"
 
 namespace {
 
@@ -45,6 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   driver.record_calls = false;
   Config = Configuration();
   Config.MenuHeader = "Fuzz";
+  // Nothing of the run before (menu position, local screen) carries over.
+  Menu = MenuState();
+  pc::ResetConsoleForTests();
+  pc::Video().Clear();
   LoadCatalogue("");  // a run-time error here is a finding: the file exists
   const int n = Catalogue.EntryCount;
   if (n < 1 || n > kMaxEntries) abort();

@@ -2,12 +2,13 @@
 // and the viewer over a small help library (pages of topics, a
 // sub-catalogue and its way back, a long ANSI topic, an empty one, a missing
 // one, and one whose text is the input's too). The first byte chooses ANSI
-// or not, the screen length and the minutes left; the keys are the bytes up
-// to the first 0xFF, the fuzzed topic what follows. When the keys run out
-// the fake clock jumps to each deadline, so the inactivity drop or the time
-// limit ends the call without a real wait. The door may end with an exit
-// code, but must never crash, leave the caller's screen, or call a
-// run-time error for anything the caller typed.
+// or not, the screen length (1 to 255, as EXITINFO.BBS may say) and the
+// minutes left; the keys are the bytes up to the first 0xFF, the fuzzed
+// topic what follows. When the keys run out the fake clock jumps to each
+// deadline, so the inactivity drop or the time limit ends the call without
+// a real wait. The door may end with an exit code, but must never crash,
+// never move the local cursor off the screen, and never raise a run-time
+// error for anything the caller typed.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -97,7 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Door = DoorState();
   Door.LocalMode = false;
   Door.AnsiGraphics = mode & 1;
-  Door.ScreenLength = static_cast<uint8_t>(mode & 2 ? 24 : 10 + ((mode >> 2) & 7));
+  // Any length EXITINFO.BBS may give, the short and the absurd ones too.
+  static const uint8_t kLengths[8] = {1, 3, 4, 7, 8, 13, 50, 255};
+  Door.ScreenLength = mode & 2 ? 24 : kLengths[(mode >> 2) & 7];
   Door.TimeLeft = static_cast<int16_t>(mode & 32 ? 2 : 60);
   Door.StatusLineOn = true;
   Door.ReadExitInfo = false;
