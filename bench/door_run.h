@@ -1,6 +1,7 @@
 // Runs the built door as a BBS would, for the benchmarks: a temporary BBS
 // directory with drop files, configuration, catalogue and topics; the caller
-// on a socketpair; a scripted call of (wait for text, send keys) steps.
+// on a socketpair; a scripted call of (wait for text, send keys) steps; and
+// the door's own CPU time and peak memory.
 #pragma once
 
 #include <fcntl.h>
@@ -11,60 +12,52 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
+
 namespace bench {
 
-inline double NowMs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
-}
-
-inline void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
+// The EXITINFO.BBS a BBS directory starts with, and must hold again after
+// the call.
+inline std::string BbsExitInfo() {
+  return std::string(1493, '\0');
 }
 
 // A BBS directory with everything a typical call needs: 18 topics (so the
 // menu pages), DORINFO1.DEF for a remote ANSI caller at 38400, a 1493-byte
 // EXITINFO.BBS.
 inline std::string MakeBbs(bool ansi = true) {
-  char tmpl[] = "/tmp/tavlin-bench-XXXXXX";
-  std::string dir = mkdtemp(tmpl);
+  std::string dir = MakeTempDir("tavlin-bench-");
   mkdir((dir + "/bbs").c_str(), 0755);
   mkdir((dir + "/help").c_str(), 0755);
-  WriteFile(dir + "/TAVLIN.CFG", dir + "/bbs/\r\n" + dir + "/help/\r\n" + dir +
-                                     "/help/\r\nHelp Topics\r\n\r\n9600\r\n3\r\n14\r\n7\r\n9\r\n15\r\n");
+  WriteFile(dir + "/TAVLIN.CFG",
+            dir + "/bbs/\r\n" + dir + "/help/\r\n" + dir +
+                "/help/\r\nHelp Topics\r\n\r\n9600\r\n3\r\n14\r\n7\r\n9\r\n15\r\n");
   std::string dat;
   for (int i = 1; i <= 18; ++i) {
     char line[128];
     std::snprintf(line, sizeof line, "TOPIC%-7d  Topic number %d\r\n", i, i);
     dat += line;
     std::string text;
-    for (int l = 1; l <= 60; ++l) text += "Line " + std::to_string(l) + " of topic " + std::to_string(i) + "\r\n";
+    for (int l = 1; l <= 60; ++l)
+      text += "Line " + std::to_string(l) + " of topic " + std::to_string(i) + "\r\n";
     WriteFile(dir + "/help/TOPIC" + std::to_string(i) + ".ASC", text);
     WriteFile(dir + "/help/TOPIC" + std::to_string(i) + ".ANS", "\x1b[1;33m" + text);
   }
   WriteFile(dir + "/help/TAVLIN.DAT", dat);
-  WriteFile(dir + "/bbs/DORINFO1.DEF",
-            std::string("BENCH BBS\r\nSam\r\nSysop\r\nCOM1\r\n38400 BAUD,N,8,1\r\n0\r\nJOHN\r\nSMITH\r\n"
-                        "Springfield\r\n") +
-                (ansi ? "1" : "0") + "\r\n100\r\n45\r\n");
-  std::string exitinfo(1493, '\0');
-  WriteFile(dir + "/bbs/EXITINFO.BBS", exitinfo);
+  WriteFile(
+      dir + "/bbs/DORINFO1.DEF",
+      std::string("BENCH BBS\r\nSam\r\nSysop\r\nCOM1\r\n38400 BAUD,N,8,1\r\n0\r\nJOHN\r\nSMITH\r\n"
+                  "Springfield\r\n") +
+          (ansi ? "1" : "0") + "\r\n100\r\n45\r\n");
+  WriteFile(dir + "/bbs/EXITINFO.BBS", BbsExitInfo());
   return dir;
-}
-
-inline void RemoveDir(const std::string& dir) {
-  std::string cmd = "rm -rf '" + dir + "'";
-  if (system(cmd.c_str()) != 0) perror("rm");
 }
 
 struct Step {
@@ -78,6 +71,7 @@ struct DoorProcess {
   std::string received;
   size_t seen = 0;  // what earlier steps already matched
   double started_ms = 0, first_byte_ms = -1;
+  long peak_rss_kb = 0;  // the largest VmHWM NotePeakRss read
 };
 
 inline DoorProcess StartDoor(const std::string& dir, const std::string& binary) {
@@ -130,10 +124,18 @@ inline void Send(DoorProcess& p, const std::string& bytes) {
   (void)r;
 }
 
+// Reads the door's peak memory so far. Called while the door waits for the
+// caller's last key, after it has done all the work of the call but the
+// goodbye: by the time the caller sees the end of the line the process and
+// its memory counters may be gone.
+inline void NotePeakRss(DoorProcess& p) {
+  p.peak_rss_kb = std::max(p.peak_rss_kb, PeakRssKb(p.pid));
+}
+
 struct Finished {
   int status = -1;
   double cpu_ms = 0;
-  long max_rss_kb = 0;
+  long peak_rss_kb = 0;  // the door's own peak, as NotePeakRss read it; 0 if never read
 };
 
 inline Finished WaitDoor(DoorProcess& p) {
@@ -143,10 +145,12 @@ inline Finished WaitDoor(DoorProcess& p) {
   rusage ru{};
   wait4(p.pid, &status, 0, &ru);
   close(p.caller);
-  f.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  f.cpu_ms = ru.ru_utime.tv_sec * 1000.0 + ru.ru_utime.tv_usec / 1000.0 + ru.ru_stime.tv_sec * 1000.0 +
-             ru.ru_stime.tv_usec / 1000.0;
-  f.max_rss_kb = ru.ru_maxrss;
+  f.status = ExitCode(status);
+  f.cpu_ms = CpuMs(ru);
+  // Not ru.ru_maxrss: for a forked child it counts the pages of the forked
+  // copy of this benchmark before exec as well, which can be more than the
+  // door ever uses.
+  f.peak_rss_kb = p.peak_rss_kb;
   return f;
 }
 
@@ -154,38 +158,32 @@ inline Finished WaitDoor(DoorProcess& p) {
 // once, Enter, the viewer, T back to the topics, E and Y to leave.
 inline std::vector<Step> TypicalCall() {
   return {
-      {"[M] for more choices", "2"},
-      {"Topic number 2 ", "\r"},
-      {"[T] for Topics", "T"},
-      {"[M] for more choices", "E"},
-      {"Are you sure", "Y"},
-      {"Returning to ", ""},
+      {"[M] for more choices", "2"}, {"Topic number 2 ", "\r"}, {"[T] for Topics", "T"},
+      {"[M] for more choices", "E"}, {"Are you sure", "Y"},     {"Returning to ", ""},
   };
 }
 
-inline bool RunSteps(DoorProcess& p, const std::vector<Step>& steps) {
-  for (const Step& s : steps) {
-    if (!WaitFor(p, s.wait_for)) return false;
-    if (!s.send.empty()) Send(p, s.send);
+// Whether step `i` sends the last key of the call.
+inline bool IsLastKey(const std::vector<Step>& steps, size_t i) {
+  if (steps[i].send.empty()) return false;
+  for (size_t k = i + 1; k < steps.size(); ++k) {
+    if (!steps[k].send.empty()) return false;
   }
   return true;
 }
 
-inline double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
+// Sends step `i`'s keys, reading the door's peak memory before the last.
+inline void SendStep(DoorProcess& p, const std::vector<Step>& steps, size_t i) {
+  if (IsLastKey(steps, i)) NotePeakRss(p);
+  if (!steps[i].send.empty()) Send(p, steps[i].send);
 }
 
-inline void Figure(const std::string& what, const std::string& value, const std::string& reference,
-                   const std::string& ratio) {
-  std::printf("FIGURE\t%s\t%s\t%s\t%s\n", what.c_str(), value.c_str(), reference.c_str(), ratio.c_str());
-}
-
-inline std::string Fmt(double v, const char* unit) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.3g %s", v, unit);
-  return buf;
+inline bool RunSteps(DoorProcess& p, const std::vector<Step>& steps) {
+  for (size_t i = 0; i < steps.size(); ++i) {
+    if (!WaitFor(p, steps[i].wait_for)) return false;
+    SendStep(p, steps, i);
+  }
+  return true;
 }
 
 }  // namespace bench

@@ -3,16 +3,16 @@
 // once with the local keyboard only and once with a caller on a socket.
 // A waiting door should block in the kernel: the goal is under 10 ms.
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "bench/bench_support.h"
+#include "bench/kit_side.h"
 #include "kit/bbs/door_state.h"
 #include "kit/terminal/fossil.h"
 #include "kit/terminal/keys.h"
@@ -24,19 +24,6 @@
 namespace {
 
 constexpr double kGoalMs = 10.0;
-
-double CpuMs() {
-  rusage ru{};
-  getrusage(RUSAGE_SELF, &ru);
-  return (ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1000.0 +
-         (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1000.0;
-}
-
-double WallMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
-}
 
 // A helper process that writes one byte to fd after the pause.
 pid_t SendLater(int fd, int seconds, char byte) {
@@ -62,8 +49,8 @@ Result WaitOnce(int key_fd, int seconds) {
   Result result;
   CheckTime();  // the first check after start-up does its minute's work here
   pid_t helper = SendLater(key_fd, seconds, 'k');
-  const double cpu0 = CpuMs();
-  const double wall0 = WallMs();
+  const double cpu0 = bench::SelfCpuMs();
+  const double wall0 = bench::NowMs();
   try {
     result.key = GetKey();
     result.ok = true;
@@ -72,8 +59,8 @@ Result WaitOnce(int key_fd, int seconds) {
   } catch (const dos::RunTimeFault& f) {
     result.error = "run-time error " + std::to_string(f.number);
   }
-  result.cpu_ms = CpuMs() - cpu0;
-  result.wall_ms = WallMs() - wall0;
+  result.cpu_ms = bench::SelfCpuMs() - cpu0;
+  result.wall_ms = bench::NowMs() - wall0;
   waitpid(helper, nullptr, 0);
   return result;
 }
@@ -83,21 +70,17 @@ void Report(const char* what, const Result& r, int seconds) {
     std::printf("%s: %s\n", what, r.error.c_str());
     return;
   }
-  std::printf("FIGURE\tidle CPU, %s, %d s wait\t%.2f ms\t%.0f ms\t%.3f\n", what, seconds, r.cpu_ms,
-              kGoalMs, r.cpu_ms / kGoalMs);
+  bench::Figure("idle CPU, " + std::string(what) + ", " + std::to_string(seconds) + " s wait",
+                bench::Fixed(r.cpu_ms, 2, "ms"), bench::Fixed(kGoalMs, 0, "ms"),
+                bench::Fixed(r.cpu_ms / kGoalMs, 3));
   std::printf("%s: key %d after %.0f ms of wall time\n", what, r.key, r.wall_ms);
-}
-
-void ResetDoor(bool local_mode) {
-  Door = DoorState();
-  Door.LocalMode = local_mode;
-  Door.TimeLeft = 100;
 }
 
 Result LocalOnly(int seconds) {
   int keys[2];
   if (pipe(keys) != 0) return Result{false, 0, 0, -1, "pipe failed"};
-  ResetDoor(true);
+  bench::ResetRemoteDoor();
+  Door.LocalMode = true;
   fossil::LoadDriver(nullptr);
   pc::OpenKeyboard(pc::KeySource::kStream, keys[0]);
   Result r = WaitOnce(keys[1], seconds);
@@ -110,11 +93,8 @@ Result LocalOnly(int seconds) {
 Result SocketCaller(int seconds) {
   int sv[2];
   if (socketpair(AF_UNIX, SOCK_STREAM, 0, sv) != 0) return Result{false, 0, 0, -1, "socketpair"};
-  ResetDoor(false);
-  pc::OpenKeyboard(pc::KeySource::kNone, -1);
-  const std::string spec = "socket:" + std::to_string(sv[0]);
-  setenv("VX_FOSSIL", spec.c_str(), 1);
-  fossil::LoadDriverFromEnvironment();
+  bench::ResetRemoteDoor();
+  bench::UseSocketCaller(sv[0]);
   Result r;
   try {
     if (!OpenPort()) {

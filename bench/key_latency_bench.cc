@@ -6,7 +6,6 @@
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,44 +14,25 @@
 #include <string>
 #include <vector>
 
-#include "kit/bbs/door_state.h"
-#include "kit/terminal/fossil.h"
+#include "bench/bench_support.h"
+#include "bench/kit_side.h"
 #include "kit/terminal/line_input.h"
-#include "platform/dos/exit.h"
-#include "platform/fossil/int14.h"
-#include "platform/pc/keyboard.h"
-#include "platform/pc/local_display.h"
 
 namespace {
 
 constexpr double kGoalP99Ms = 1.0;
 constexpr int kKeysPerLine = 100;
 
-double WallMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
-}
-
-// The door's side: read lines until the caller hangs up.
+// The door's side: read lines until the caller hangs up (exit code 1, the
+// lost carrier, is the expected end).
 [[noreturn]] void KitSide(int fd) {
-  Door = DoorState();
-  Door.LocalMode = false;
-  Door.TimeLeft = 100;
-  pc::StartLocalDisplayWith(pc::LocalTarget::kNone);
-  pc::OpenKeyboard(pc::KeySource::kNone, -1);
-  const std::string spec = "socket:" + std::to_string(fd);
-  setenv("VX_FOSSIL", spec.c_str(), 1);
-  fossil::LoadDriverFromEnvironment();
-  try {
-    if (!OpenPort()) _exit(3);
-    for (;;) InputLine("", 0, 254);
-  } catch (const dos::HaltRequest& h) {
-    fossil::FlushDriver();
-    _exit(h.code == 1 ? 0 : 10 + h.code);
-  } catch (...) {
-    _exit(4);
-  }
+  bench::ResetRemoteDoor();
+  bench::RunKitSide(
+      fd,
+      [] {
+        for (;;) InputLine("", 0, 254);
+      },
+      1);
 }
 
 // Reads exactly n bytes (or fails after 5 s of silence).
@@ -67,12 +47,6 @@ bool ReadBytes(int fd, size_t n, std::string* got) {
     got->append(buf, static_cast<size_t>(r));
   }
   return true;
-}
-
-double Percentile(std::vector<double> v, double p) {
-  std::sort(v.begin(), v.end());
-  size_t i = static_cast<size_t>(p * (v.size() - 1) + 0.5);
-  return v[std::min(i, v.size() - 1)];
 }
 
 }  // namespace
@@ -99,13 +73,13 @@ int main(int argc, char** argv) {
   bool failed = false;
   for (int i = 0; i < keys && !failed; ++i) {
     const char key = static_cast<char>('a' + i % 26);
-    const double t0 = WallMs();
+    const double t0 = bench::NowMs();
     if (write(caller, &key, 1) != 1 || !ReadBytes(caller, 1, &got) || got[0] != key) {
       std::printf("key %d: no echo (got %zu bytes)\n", i, got.size());
       failed = true;
       break;
     }
-    latencies.push_back(WallMs() - t0);
+    latencies.push_back(bench::NowMs() - t0);
     if ((i + 1) % kKeysPerLine == 0) {
       // End the line (not timed): InputLine answers with CR LF.
       if (write(caller, "\r", 1) != 1 || !ReadBytes(caller, 2, &got)) failed = true;
@@ -116,12 +90,12 @@ int main(int argc, char** argv) {
   waitpid(kit, &status, 0);
 
   if (!latencies.empty()) {
-    const double median = Percentile(latencies, 0.5);
-    const double p99 = Percentile(latencies, 0.99);
-    std::printf("FIGURE\tkey echo latency, median, %zu keys\t%.3f ms\t-\t-\n", latencies.size(),
-                median);
-    std::printf("FIGURE\tkey echo latency, 99th percentile\t%.3f ms\t%.1f ms\t%.3f\n", p99,
-                kGoalP99Ms, p99 / kGoalP99Ms);
+    const double median = bench::Percentile(latencies, 0.5);
+    const double p99 = bench::Percentile(latencies, 0.99);
+    bench::Figure("key echo latency, median, " + std::to_string(latencies.size()) + " keys",
+                  bench::Fixed(median, 3, "ms"), "-", "-");
+    bench::Figure("key echo latency, 99th percentile", bench::Fixed(p99, 3, "ms"),
+                  bench::Fixed(kGoalP99Ms, 1, "ms"), bench::Fixed(p99 / kGoalP99Ms, 3));
     std::printf("slowest key: %.3f ms\n", *std::max_element(latencies.begin(), latencies.end()));
   }
   if (failed) std::printf("the run did not complete\n");

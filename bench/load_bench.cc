@@ -4,22 +4,16 @@
 // the whole call, it ended with exit code 0 and its BBS found EXITINFO.BBS
 // as it wrote it.
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include "bench/door_run.h"
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 struct Load {
   int ok = 0;
   double wall_ms = 0, cpu_ms = 0;
   long max_rss_kb = 0;
+  int rss_unread = 0;  // doors whose peak memory could not be read
 };
 
 Load RunDoors(int count) {
@@ -60,26 +54,27 @@ Load RunDoors(int count) {
         size_t at = p.received.find(steps[step[i]].wait_for, p.seen);
         if (at == std::string::npos) break;
         p.seen = at + steps[step[i]].wait_for.size();
-        if (!steps[step[i]].send.empty()) bench::Send(p, steps[step[i]].send);
+        bench::SendStep(p, steps, step[i]);
         ++step[i];
       }
     }
   }
   int exited_ok = 0;
-  const std::string bbs_record(1493, '\0');  // what MakeBbs writes
+  const std::string bbs_record = bench::BbsExitInfo();
   for (int i = 0; i < count; ++i) {
     if (!done[i]) kill(doors[i].pid, SIGKILL);
     bench::Finished f = bench::WaitDoor(doors[i]);
-    bool record_back = ReadFile(dirs[i] + "/bbs/EXITINFO.BBS") == bbs_record;
+    bool record_back = bench::ReadFile(dirs[i] + "/bbs/EXITINFO.BBS") == bbs_record;
     if (f.status == 0 && record_back && step[i] == steps.size()) {
       ++exited_ok;
     } else {
-      std::printf("load: door %d failed: %s, exit status %d, %zu of %zu steps, EXITINFO.BBS %s\n", i,
-                  done[i] ? "ended" : "did not end in time", f.status, step[i], steps.size(),
+      std::printf("load: door %d failed: %s, exit status %d, %zu of %zu steps, EXITINFO.BBS %s\n",
+                  i, done[i] ? "ended" : "did not end in time", f.status, step[i], steps.size(),
                   record_back ? "back" : "NOT back");
     }
     load.cpu_ms += f.cpu_ms;
-    load.max_rss_kb = std::max(load.max_rss_kb, f.max_rss_kb);
+    load.max_rss_kb = std::max(load.max_rss_kb, f.peak_rss_kb);
+    if (f.peak_rss_kb == 0) ++load.rss_unread;
   }
   load.wall_ms = bench::NowMs() - start;
   load.ok = exited_ok;
@@ -92,16 +87,23 @@ Load RunDoors(int count) {
 int main() {
   Load one = RunDoors(1);
   Load many = RunDoors(100);
-  std::printf("load: %d of 100 doors finished the typical call with exit code 0 (one alone: %d of 1)\n",
-              many.ok, one.ok);
+  std::printf(
+      "load: %d of 100 doors finished the typical call with exit code 0 (one alone: %d of 1)\n",
+      many.ok, one.ok);
+  if (many.rss_unread + one.rss_unread > 0) {
+    std::printf("load: the peak memory of %d doors could not be read\n",
+                many.rss_unread + one.rss_unread);
+  }
   bench::Figure("100 doors: calls finished correctly", std::to_string(many.ok) + " of 100",
                 std::to_string(one.ok) + " of 1 (alone)", "-");
   bench::Figure("100 doors: total CPU", bench::Fmt(many.cpu_ms / 1000.0, "s"),
-                bench::Fmt(one.cpu_ms / 1000.0, "s (one door)"), bench::Fmt(many.cpu_ms / one.cpu_ms, "x"));
+                bench::Fmt(one.cpu_ms / 1000.0, "s (one door)"),
+                bench::Fmt(many.cpu_ms / one.cpu_ms, "x"));
   bench::Figure("100 doors: peak RSS of one door", bench::Fmt(many.max_rss_kb / 1024.0, "MB"),
                 bench::Fmt(one.max_rss_kb / 1024.0, "MB (one door)"),
                 bench::Fmt(double(many.max_rss_kb) / one.max_rss_kb, "x"));
-  bench::Figure("100 doors: wall time", bench::Fmt(many.wall_ms, "ms"), bench::Fmt(one.wall_ms, "ms (one door)"),
+  bench::Figure("100 doors: wall time", bench::Fmt(many.wall_ms, "ms"),
+                bench::Fmt(one.wall_ms, "ms (one door)"),
                 bench::Fmt(many.wall_ms / one.wall_ms, "x"));
   return 0;
 }

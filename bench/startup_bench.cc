@@ -25,33 +25,9 @@ CallFigures OneCall(const std::string& dir) {
   bench::Finished fin = bench::WaitDoor(p);
   f.total_ms = bench::NowMs() - p.started_ms;
   f.cpu_ms = fin.cpu_ms;
-  f.rss_kb = fin.max_rss_kb;
+  f.rss_kb = fin.peak_rss_kb;
   f.ok = ok && fin.status == 0;
   return f;
-}
-
-// `cat` of a file into a socketpair: exec to first byte, and to the end.
-void CatRun(const std::string& file, double* first_ms, double* total_ms) {
-  int sv[2];
-  socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv);
-  double start = bench::NowMs();
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(sv[1], 1);
-    execlp("cat", "cat", file.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(sv[1]);
-  char buf[65536];
-  *first_ms = -1;
-  for (;;) {
-    ssize_t n = read(sv[0], buf, sizeof buf);
-    if (n <= 0) break;
-    if (*first_ms < 0) *first_ms = bench::NowMs() - start;
-  }
-  *total_ms = bench::NowMs() - start;
-  waitpid(pid, nullptr, 0);
-  close(sv[0]);
 }
 
 }  // namespace
@@ -65,7 +41,7 @@ int main() {
   std::string menu_bytes;
   for (int i = 0; i < kRuns; ++i) {
     // A fresh EXITINFO.BBS each call, as the BBS would write it.
-    bench::WriteFile(dir + "/bbs/EXITINFO.BBS", std::string(1493, '\0'));
+    bench::WriteFile(dir + "/bbs/EXITINFO.BBS", bench::BbsExitInfo());
     CallFigures f = OneCall(dir);
     if (!f.ok) ++failures;
     first.push_back(f.first_menu_ms);
@@ -73,16 +49,19 @@ int main() {
     rss = std::max(rss, f.rss_kb);
     if (menu_bytes.empty()) menu_bytes = f.menu_bytes;
   }
-  bench::WriteFile(dir + "/menu.bytes", menu_bytes);
+  const std::string menu_file = dir + "/menu.bytes";
+  bench::WriteFile(menu_file, menu_bytes);
   for (int i = 0; i < kRuns; ++i) {
-    double a, b;
-    CatRun(dir + "/menu.bytes", &a, &b);
-    cat_first.push_back(a);
-    cat_total.push_back(b);
+    bench::CallerRun cat =
+        bench::RunWithCaller([&](int fd) { bench::ExecCat(fd, menu_file); }, false);
+    cat_first.push_back(cat.first_byte_ms);
+    cat_total.push_back(cat.ms);
   }
   double mf = bench::Median(first), mt = bench::Median(total);
   double cf = bench::Median(cat_first), ct = bench::Median(cat_total);
-  std::printf("start-up: %d calls, %d failed; menu is %zu bytes\n", kRuns, failures, menu_bytes.size());
+  std::printf("start-up: %d calls, %d failed; menu is %zu bytes\n", kRuns, failures,
+              menu_bytes.size());
+  if (rss == 0) std::printf("start-up: the door's peak memory could not be read\n");
   bench::Figure("start-up: exec to first menu byte (median)", bench::Fmt(mf, "ms"),
                 bench::Fmt(cf, "ms (cat, first byte)"), bench::Fmt(mf / cf, "x"));
   bench::Figure("typical call, scripted (median)", bench::Fmt(mt, "ms"),

@@ -89,8 +89,10 @@ double RunDoor(const std::string& binary, const std::string& bbs, int entry, int
       times.push_back(bench::NowMs() - t0);
     }
   }
+  // The door's peak while the long topic is still open; T, E and Y then end the call.
+  bench::NotePeakRss(p);
   bench::Send(p, "TEY");
-  *max_rss_kb = bench::WaitDoor(p).max_rss_kb;
+  *max_rss_kb = bench::WaitDoor(p).peak_rss_kb;
   if (!ok) {
     std::fprintf(stderr, "viewer_bench: the door did not answer as expected; it sent:\n%s\n",
                  p.received.substr(0, 2000).c_str());
@@ -136,7 +138,8 @@ int main(int argc, char** argv) {
   bench::Figure("viewer via the door: End/PgUp key to full page, 100,000-line topic",
                 bench::Fmt(door_big, "ms"), bench::Fmt(door_small, "ms (100 lines)"),
                 bench::Fmt(door_big / door_small, "x"));
-  bench::Figure("viewer via the door: peak RSS, 100,000-line topic", bench::Fmt(rss_big / 1024.0, "MB"),
+  bench::Figure("viewer via the door: peak RSS, 100,000-line topic",
+                bench::Fmt(rss_big / 1024.0, "MB"),
                 bench::Fmt(rss_small / 1024.0, "MB (100 lines)"),
                 bench::Fmt(static_cast<double>(rss_big) / rss_small, "x"));
   bench::RemoveDir(bbs);
