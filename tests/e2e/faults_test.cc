@@ -58,7 +58,11 @@ TEST(Signals, AtEveryPointOfACallTheDoorEndsThroughTheExitHandler) {
       BbsFixture bbs;
       bbs.WriteStandardSet(DorinfoFile());
       bbs.WriteExitInfo(original);
-      Door door(bbs);
+      // A small send buffer holds the door back near byte k, so the signal
+      // also lands in the middle of output, not only in key waits.
+      DoorOptions options;
+      options.door_send_buffer = 1;
+      Door door(bbs, options);
       door.caller().SetReadCap(k);
       door.RunSteps(TypicalCall());
       door.Pump([&] { return door.caller().AtReadCap() || door.exited(); }, kDefaultTimeoutMs);
