@@ -18,7 +18,8 @@ for bench in "$BUILD_DIR"/*_bench; do
   name=$(basename "$bench")
   echo "== $name" >&2
   if command -v timeout >/dev/null 2>&1; then
-    timeout "$LIMIT" "$bench" >"$log" 2>&1
+    # -k: a benchmark that ignores the TERM is killed 10 s later.
+    timeout -k 10 "$LIMIT" "$bench" >"$log" 2>&1
   else
     "$bench" >"$log" 2>&1
   fi
