@@ -81,7 +81,11 @@ inline void Figure(const std::string& what, const std::string& value, const std:
 
 inline std::string Fmt(double v, const char* unit) {
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.3g %s", v, unit);
+  if (unit[0] == '\0') {
+    std::snprintf(buf, sizeof buf, "%.3g", v);
+  } else {
+    std::snprintf(buf, sizeof buf, "%.3g %s", v, unit);
+  }
   return buf;
 }
 
