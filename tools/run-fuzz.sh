@@ -11,7 +11,9 @@
 # run never floods the checkout. A reproducer is written to
 # BUILD_DIR/crashes/<name>-<kind>-<hash> and its path printed; run it again
 # with `BUILD_DIR/<name>_fuzz PATH`. Environment: FUZZ_JOBS (default 1)
-# parallel jobs per target, FUZZ_TIMEOUT (default 5) seconds for one input.
+# parallel jobs per target, FUZZ_TIMEOUT (default 5) seconds for one input,
+# FUZZ_KEEP=1 to add to the seeds in git, after a clean run, the few found
+# inputs that reach code the seeds do not (libFuzzer's -merge).
 BUILD=${1:-build-fuzz}
 SECONDS_EACH=${2:-30}
 [ $# -ge 2 ] && shift 2 || shift $#
@@ -69,6 +71,12 @@ for bin in $targets; do
   repro=$(ls "$BUILD/crashes/$name"-* 2>/dev/null | head -1)
   if [ $rc -eq 0 ] && [ -z "$repro" ]; then
     result=ok
+    if [ "${FUZZ_KEEP:-0}" = 1 ]; then
+      before=$(ls "$seeds" | wc -l)
+      "$bin" -merge=1 -timeout="$TIMEOUT" "$seeds" "$found" </dev/null >"$BUILD/$name.merge.log" 2>&1 ||
+        echo "run-fuzz: merging the corpus of $name failed, see $BUILD/$name.merge.log" >&2
+      result="ok, $(($(ls "$seeds" | wc -l) - before)) inputs kept"
+    fi
   else
     kind=$(grep -Eo 'ERROR: (libFuzzer|AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer): [a-z-]+' "$log" |
       head -1 | sed 's/^ERROR: //')
