@@ -243,7 +243,9 @@ TEST_F(MenuTest, QuestionBytesAfterEAndT) {
     UseCatalogue(c.entries);
     EXPECT_EQ(RunMenu(c.keys), kInactive);
     EXPECT_NE(WithoutBells(Sent()).find(c.want), std::string::npos);
-    if (!c.ansi) EXPECT_EQ(Sent().find('\x1B'), std::string::npos);
+    if (!c.ansi) {
+      EXPECT_EQ(Sent().find('\x1B'), std::string::npos);
+    }
   }
 }
 

@@ -205,7 +205,7 @@ std::string CallerScreen::RowTrimmed(int row) const {
 std::string CallerScreen::Dump() const {
   std::string out;
   for (int row = 1; row <= rows_; ++row) {
-    char num[8];
+    char num[16];
     snprintf(num, sizeof num, "%2d|", row);
     out += num + RowTrimmed(row) + "\n";
   }

@@ -392,7 +392,9 @@ TEST_P(FaultInjectionTest, AFailureAtAnyOperationLeavesTheBbsItsData) {
     const bool in_bbs_layout = now == Original() || now == Back();
     ASSERT_TRUE(in_bbs_layout || now == Converted())
         << "EXITINFO.BBS is " << now.size() << " bytes";
-    if (!in_bbs_layout) EXPECT_EQ(ReadBytes(SavedName()), Original());
+    if (!in_bbs_layout) {
+      EXPECT_EQ(ReadBytes(SavedName()), Original());
+    }
     for (const std::string& name : Names()) {
       EXPECT_TRUE(name == "EXITINFO.BBS" || name == SavedName()) << "left behind: " << name;
     }
@@ -401,7 +403,9 @@ TEST_P(FaultInjectionTest, AFailureAtAnyOperationLeavesTheBbsItsData) {
     if (!GetParam().at_exit) {
       EXPECT_EQ(ConvertedFlag(), now == Converted());
       // A start that failed leaves no duplicate of the BBS's file behind.
-      if (in_bbs_layout) EXPECT_EQ(Names(), std::vector<std::string>{"EXITINFO.BBS"});
+      if (in_bbs_layout) {
+        EXPECT_EQ(Names(), std::vector<std::string>{"EXITINFO.BBS"});
+      }
       KitExitHandler();
       EXPECT_TRUE(ReadBytes("EXITINFO.BBS") == Back() || ReadBytes("EXITINFO.BBS") == Original());
     }

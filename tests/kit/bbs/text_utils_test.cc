@@ -140,7 +140,9 @@ TEST(ParseInteger, PascalValForms) {
   for (const Case& c : cases) {
     int32_t v = 0;
     EXPECT_EQ(ParseInteger(c.in, &v), c.ok) << c.in;
-    if (c.ok) EXPECT_EQ(v, c.value) << c.in;
+    if (c.ok) {
+      EXPECT_EQ(v, c.value) << c.in;
+    }
   }
 }
 

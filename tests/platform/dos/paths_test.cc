@@ -105,7 +105,7 @@ TEST(ResolvePath, DriveMappedThroughALinkKnowsItsCurrentDirectory) {
   t.Write("Real/Sub/Node1.Ra", "x");
   ASSERT_EQ(symlink(t.File("Real").c_str(), t.File("link").c_str()), 0);
   ScopedEnv g("VX_DRIVE_G", t.File("link"));
-  ASSERT_TRUE(dos::ChangeDir("G:\SUB"));
+  ASSERT_TRUE(dos::ChangeDir("G:\\SUB"));
   std::string host;
   int error = 0;
   ASSERT_TRUE(dos::ResolvePath("G:NODE1.RA", &host, &error));

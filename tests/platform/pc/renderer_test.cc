@@ -225,7 +225,9 @@ TEST(Cp437Test, GlyphsAreNeverControlsAndMapBack) {
   for (int b = 0; b < 256; ++b) {
     const uint32_t cp = pc::Cp437ToUnicode(static_cast<uint8_t>(b));
     EXPECT_FALSE(cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F)) << b;
-    if (b != 0) EXPECT_EQ(pc::UnicodeToCp437(cp), b) << b;
+    if (b != 0) {
+      EXPECT_EQ(pc::UnicodeToCp437(cp), b) << b;
+    }
   }
   EXPECT_EQ(pc::UnicodeToCp437(' '), 0x20);  // the blank is the space, not NUL
   EXPECT_EQ(pc::UnicodeToCp437(0x25A0), 0xFE);
