@@ -13,12 +13,17 @@ namespace {
 
 class SystemClock : public Clock {
  public:
+  // The kit reads the time of day around every line it sends; the broken-down
+  // local time is worked out once a second and reused within it.
   TimeOfDay Time() override {
     struct timeval tv;
     gettimeofday(&tv, nullptr);
-    struct tm tm;
-    localtime_r(&tv.tv_sec, &tm);
-    return {tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(tv.tv_usec / 10000)};
+    if (tv.tv_sec != cached_second_) {
+      localtime_r(&tv.tv_sec, &cached_tm_);
+      cached_second_ = tv.tv_sec;
+    }
+    return {cached_tm_.tm_hour, cached_tm_.tm_min, cached_tm_.tm_sec,
+            static_cast<int>(tv.tv_usec / 10000)};
   }
   Date Today() override {
     time_t now = time(nullptr);
@@ -34,6 +39,10 @@ class SystemClock : public Clock {
   int Poll(pollfd* fds, int count, int timeout_ms) override {
     return poll(fds, static_cast<nfds_t>(count), timeout_ms);
   }
+
+ private:
+  time_t cached_second_ = -1;
+  struct tm cached_tm_ {};
 };
 
 SystemClock g_system_clock;
