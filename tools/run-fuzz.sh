@@ -13,7 +13,7 @@
 # with `BUILD_DIR/<name>_fuzz PATH`. Environment: FUZZ_JOBS (default 1)
 # parallel jobs per target, FUZZ_TIMEOUT (default 5) seconds for one input,
 # FUZZ_KEEP=1 to add to the seeds in git, after a clean run, the few found
-# inputs that reach code the seeds do not (libFuzzer's -merge).
+# inputs that reach code (edges) the seeds do not (libFuzzer's -merge).
 BUILD=${1:-build-fuzz}
 SECONDS_EACH=${2:-30}
 [ $# -ge 2 ] && shift 2 || shift $#
@@ -73,7 +73,7 @@ for bin in $targets; do
     result=ok
     if [ "${FUZZ_KEEP:-0}" = 1 ]; then
       before=$(ls "$seeds" | wc -l)
-      "$bin" -merge=1 -timeout="$TIMEOUT" "$seeds" "$found" </dev/null >"$BUILD/$name.merge.log" 2>&1 ||
+      "$bin" -merge=1 -use_counters=0 -timeout="$TIMEOUT" "$seeds" "$found" </dev/null >"$BUILD/$name.merge.log" 2>&1 ||
         echo "run-fuzz: merging the corpus of $name failed, see $BUILD/$name.merge.log" >&2
       result="ok, $(($(ls "$seeds" | wc -l) - before)) inputs kept"
     fi
