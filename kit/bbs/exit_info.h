@@ -57,14 +57,8 @@ inline uint16_t ScreenLengthOf(const ExitInfo& r) {
 inline int32_t TotalCallsOf(const ExitInfo& r) {
   return GetLong(r.bytes, exitinfo::kTotalCalls);
 }
-inline uint16_t PageCountOf(const ExitInfo& r) {
-  return GetWord(r.bytes, exitinfo::kPageCount);
-}
 inline std::string CallerNameOf(const ExitInfo& r) {
   return GetText(r.bytes, exitinfo::kCallerName, 35);
-}
-inline std::string HandleOf(const ExitInfo& r) {
-  return GetText(r.bytes, exitinfo::kHandle, 35);
 }
 // Counter i (0..12) of the thirteen 16-bit user counters at offset 365.
 inline uint16_t UserCounterOf(const ExitInfo& r, int i) {

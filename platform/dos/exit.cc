@@ -49,9 +49,6 @@ uint16_t SourceFileNumber(const char* file) {
 int ExitCode() {
   return g_exit_code;
 }
-void SetExitCode(int code) {
-  g_exit_code = code;
-}
 uint16_t ErrorSegment() {
   return g_error_segment;
 }

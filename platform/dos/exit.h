@@ -31,7 +31,6 @@ uint16_t SourceFileNumber(const char* file);
 
 // Program end state, as the exit procedure finds it.
 int ExitCode();
-void SetExitCode(int code);
 uint16_t ErrorSegment();
 uint16_t ErrorOffset();
 void ClearErrorLocation();

@@ -83,10 +83,6 @@ bool HasDriveLetter(const std::string& path) {
          ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
 }
 
-std::string DriveDirectory(char letter) {
-  return DriveRoot(letter);
-}
-
 bool ResolvePath(const std::string& dos_path, std::string* host_path, int* error) {
   std::string rest = dos_path;
   std::string base;  // empty: relative to the current directory

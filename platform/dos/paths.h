@@ -17,8 +17,6 @@ bool ResolvePath(const std::string& dos_path, std::string* host_path, int* error
 
 // True when the text starts with a drive letter and a colon ("C:").
 bool HasDriveLetter(const std::string& path);
-// The host directory drive letter stands for (env VX_DRIVE_X); empty when unmapped.
-std::string DriveDirectory(char letter);
 
 // Splits a path text into directory (with its trailing separator), base name
 // and extension (with its dot), as DOS FSplit does.

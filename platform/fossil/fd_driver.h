@@ -25,10 +25,6 @@ class FdDriver : public Driver {
   bool InputBuffered() const override;
   bool WaitForRoom(int timeout_ms) override;
 
-  // How long a transmit or flush waits for a caller who is not reading.
-  void SetWriteBoundMs(int ms) { write_bound_ms_ = ms; }
-  bool HungUp() const { return hung_up_; }
-
  protected:
   FdDriver() = default;
   // Sets the descriptors of the line (may be called again, e.g. when a port
@@ -76,6 +72,7 @@ class FdDriver : public Driver {
   bool carrier_ = true;
   bool stalled_ = false;             // a flush already ran out its bound
   mutable bool poll_armed_ = true;   // the status call may look at the line once
+  // How long a transmit or flush waits for a caller who is not reading.
   int write_bound_ms_ = kDefaultWriteBoundMs;
 };
 

@@ -34,7 +34,6 @@ class VideoBuffer {
   std::string LineAttrs(int line) const;
   // Incremented on every change; the renderer uses it to skip idle frames.
   uint64_t generation() const { return generation_; }
-  void Touch() { ++generation_; }
 
   // Runs of cells by linear index, clipped to the screen: cells before 0 or
   // from kCells on read as blank (a default Cell) and swallow writes.
