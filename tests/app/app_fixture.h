@@ -220,7 +220,7 @@ class AppTest : public terminal_test::TerminalTest {
   // Runs TopicMenu with the caller's keys; the exit code of a Halt, or -1.
   int RunMenu(const std::string& keys) {
     driver->Type(keys);
-    return terminal_test::HaltCode([] { TopicMenu(); });
+    return HaltCode([] { TopicMenu(); });
   }
 
   CallerScreen Screen() const {

@@ -35,7 +35,7 @@ class ViewerTest : public AppTest {
 
   int View(const std::string& name, const std::string& keys) {
     driver->Type(keys);
-    return terminal_test::HaltCode([&] { DisplayFile(name); });
+    return HaltCode([&] { DisplayFile(name); });
   }
 
   // Checks rows 2..L-2 show lines first..last, then blank rows.
@@ -182,7 +182,7 @@ TEST_F(ViewerTest, LeavingTheViewer) {
     LeaveFlag = !c.leave;
     Door.StatusLineOn = false;
     driver->Type(c.keys);
-    EXPECT_EQ(terminal_test::HaltCode([] { ShowTopic("GUIDE"); }), -1);
+    EXPECT_EQ(HaltCode([] { ShowTopic("GUIDE"); }), -1);
     EXPECT_EQ(LeaveFlag, c.leave);
     EXPECT_TRUE(Door.StatusLineOn);
     const std::string tail = "\x1B[2J\r\n";
@@ -264,7 +264,7 @@ TEST_F(ViewerTest, PlainCallerGetsShowFileAndAKeyPrompt) {
   // Keys typed while the file is shown are read as possible stop keys and
   // dropped: the key for the prompt comes after it.
   clock.After(1000, [this] { driver->Type("x"); });
-  EXPECT_EQ(terminal_test::HaltCode([] { ShowTopic("GUIDE   "); }), -1);
+  EXPECT_EQ(HaltCode([] { ShowTopic("GUIDE   "); }), -1);
   EXPECT_EQ(Sent().find('\x1B'), std::string::npos);
   EXPECT_NE(Sent().find(TrimRight(Centred("Press [S] to Stop"))), std::string::npos);
   EXPECT_NE(Sent().find("Plain guide text"), std::string::npos);

@@ -18,6 +18,7 @@
 #include "platform/dos/files.h"
 #include "platform/pc/local_display.h"
 #include "support/temp_dir.h"
+#include "support/halt_code.h"
 
 using Bytes = std::vector<uint8_t>;
 
@@ -119,13 +120,3 @@ int RunTimeErrorOf(F f) {
   return 0;
 }
 
-// Runs f and returns the exit code it halted with (-1: it did not halt).
-template <typename F>
-int HaltCodeOf(F f) {
-  try {
-    f();
-  } catch (const dos::HaltRequest& h) {
-    return h.code;
-  }
-  return -1;
-}

@@ -219,11 +219,11 @@ TEST_F(ConversionsTest, AStaleSavedFileFromAKilledRunIsReplaced) {
 }
 
 TEST_F(ConversionsTest, AMissingBbsFileEndsWithCode5) {
-  EXPECT_EQ(HaltCodeOf([&] { ConvertRa004ToRa(Path("EXITINFO.BBS")); }), 5);
+  EXPECT_EQ(HaltCode([&] { ConvertRa004ToRa(Path("EXITINFO.BBS")); }), 5);
   EXPECT_EQ(LocalText(), "");  // no notice for RemoteAccess 0.04
   EXPECT_FALSE(Door.IsRA004);
 
-  EXPECT_EQ(HaltCodeOf([&] { ConvertQbbsToRa(Path("EXITINFO.BBS")); }), 5);
+  EXPECT_EQ(HaltCode([&] { ConvertQbbsToRa(Path("EXITINFO.BBS")); }), 5);
   EXPECT_EQ(LocalText(), "\xFE Converting QBBS V2.75 ExitInfo.Bbs to RA V1.00\r\n \r\n\x07 \xFE " +
                              Path("EXITINFO.BBS") + " Not Found!\r\n");
   EXPECT_FALSE(Door.IsQBBS);

@@ -229,7 +229,7 @@ TEST_F(DropFilesTest, NodeNameAndDirectory) {
   // Fixed name: dorinfo1.def whatever the node.
   Door = DoorState();
   Door.ShowSysopInfo = false;
-  EXPECT_EQ(HaltCodeOf([&] { GetDorinfo("2", dir.path()); }), 4);
+  EXPECT_EQ(HaltCode([&] { GetDorinfo("2", dir.path()); }), 4);
 
   // No directory: the current one, and BbsDirectory stays empty.
   dir.Write("DORINFO1.DEF", Join(kDorinfo));
@@ -242,20 +242,20 @@ TEST_F(DropFilesTest, NodeNameAndDirectory) {
 
 TEST_F(DropFilesTest, MissingFilesEndWithTheirExitCodes) {
   Door.DebugLogOn = true;
-  EXPECT_EQ(HaltCodeOf([&] { GetDorinfo("1", dir.path()); }), 4);
+  EXPECT_EQ(HaltCode([&] { GetDorinfo("1", dir.path()); }), 4);
   EXPECT_EQ(LogTexts().back(), "Could not find " + dir.path() + "/dorinfo1.def");
 
   dir.Write("DORINFO1.DEF", Join(kDorinfo));
-  EXPECT_EQ(HaltCodeOf([&] { GetDorinfo("1", dir.path()); }), 5);
+  EXPECT_EQ(HaltCode([&] { GetDorinfo("1", dir.path()); }), 5);
   EXPECT_EQ(LogTexts().back(), "Could not find " + dir.path() + "/exitinfo.bbs");
 
   Door = DoorState();
   Door.DebugLogOn = true;
   Door.UseDoorSys = true;
-  EXPECT_EQ(HaltCodeOf([&] { GetDorinfo("1", dir.path()); }), 5);
+  EXPECT_EQ(HaltCode([&] { GetDorinfo("1", dir.path()); }), 5);
   EXPECT_EQ(LogTexts().back(), "Could not find " + dir.path() + "/door.sys");
 
-  EXPECT_EQ(HaltCodeOf([&] { GetDorinfo("1", dir.path() + "/nowhere"); }), 6);
+  EXPECT_EQ(HaltCode([&] { GetDorinfo("1", dir.path() + "/nowhere"); }), 6);
   EXPECT_EQ(LocalText().find("A Directory Change error has occured trying to locate"), 0u);
   EXPECT_NE(LocalText().find(dir.path() + "/nowhere"), std::string::npos);
   EXPECT_EQ(Names(), std::vector<std::string>{"DORINFO1.DEF"});

@@ -52,7 +52,7 @@ TEST_F(MultiNodeTest, SystemDirectoryFromRaOrQuick) {
   EXPECT_EQ(BbsSystemDir(), "C:\\RA\\");
 
   setenv("RA", "C:\\NOWHERE", 1);  // RA wins over QUICK, and must exist
-  EXPECT_EQ(HaltCodeOf([] { BbsSystemDir(); }), 6);
+  EXPECT_EQ(HaltCode([] { BbsSystemDir(); }), 6);
   EXPECT_TRUE(Door.MultiNode);
 }
 
@@ -261,7 +261,7 @@ TEST_F(MultiNodeTest, RaxitSemaphoreEndsTheDoorWithCode8) {
     Door.IsRA1 = c.is_ra1;
     Door.CheckRaxit = c.check;
     if (*c.file) dir.Write(std::string("SEM/") + c.file, "");
-    EXPECT_EQ(HaltCodeOf([] { RaxitCheck(); }), c.code);
+    EXPECT_EQ(HaltCode([] { RaxitCheck(); }), c.code);
     if (*c.file) unlink(dir.File(std::string("SEM/") + c.file).c_str());
   }
 }

@@ -203,11 +203,11 @@ TEST_F(ShowFileCodesTest, TheRecordIsReadAgainFromTheFileAtEveryCall) {
 TEST_F(ShowFileCodesTest, AMissingExitInfoEndsTheDoorWithCode5) {
   std::filesystem::remove(dir + "/EXITINFO.BBS");
   WriteFile("CODE.ASC", "text\r\n");
-  EXPECT_EQ(terminal_test::HaltCode([&] { ShowFile(0, 0, 0, "code", dir); }), 5);
+  EXPECT_EQ(HaltCode([&] { ShowFile(0, 0, 0, "code", dir); }), 5);
   EXPECT_EQ(Sent(), "");
 
   Door.ReadExitInfo = false;  // not looked for when it is not read
-  EXPECT_EQ(terminal_test::HaltCode([&] { ShowFile(0, 0, 0, "code", dir); }), -1);
+  EXPECT_EQ(HaltCode([&] { ShowFile(0, 0, 0, "code", dir); }), -1);
   EXPECT_EQ(Sent(), "text\r\n");
 }
 

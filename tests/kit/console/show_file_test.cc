@@ -490,7 +490,7 @@ TEST_F(ShowFileTest, TheFileIsClosedOnEveryWayOut) {
   EXPECT_EQ(OpenFiles(), before);
 
   driver->carrier = false;  // the carrier goes while the pause waits
-  EXPECT_EQ(terminal_test::HaltCode([&] { ShowFile(7, 2, 7, "page", dir); }), 1);
+  EXPECT_EQ(HaltCode([&] { ShowFile(7, 2, 7, "page", dir); }), 1);
   EXPECT_EQ(OpenFiles(), before);
 }
 

@@ -21,6 +21,7 @@
 #include "platform/pc/keyboard.h"
 #include "platform/pc/local_display.h"
 #include "platform/pc/video.h"
+#include "support/halt_code.h"
 
 namespace terminal_test {
 
@@ -55,16 +56,6 @@ class ScriptedClock : public dos::FakeClock {
 
 inline dos::TimeOfDay Hms(int h, int m, int s, int hs = 0) { return {h, m, s, hs}; }
 
-// The exit code a Halt carries, or -1 when the call returned normally.
-template <typename F>
-int HaltCode(F&& f) {
-  try {
-    f();
-  } catch (const dos::HaltRequest& h) {
-    return h.code;
-  }
-  return -1;
-}
 
 class TerminalTest : public ::testing::Test {
  protected:

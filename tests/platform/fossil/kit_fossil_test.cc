@@ -17,18 +17,9 @@
 #include "platform/dos/signals.h"
 #include "platform/fossil/fake_driver.h"
 #include "platform/fossil/line_support.h"
+#include "support/halt_code.h"
 
 namespace {
-
-template <typename F>
-int HaltCode(F&& f) {
-  try {
-    f();
-  } catch (const dos::HaltRequest& h) {
-    return h.code;
-  }
-  return -1;
-}
 
 class KitFossilTest : public ::testing::Test {
  protected:
