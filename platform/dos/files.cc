@@ -146,6 +146,21 @@ void CloseChecked(int fd, int line) {
   }
 }
 
+// Writes all len bytes at offset.
+void WriteAt(int fd, const uint8_t* data, size_t len, uint64_t offset, int line) {
+  size_t done = 0;
+  while (done < len) {
+    ssize_t n = pwrite(fd, data + done, len - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int err = errno;
+      Fail(RunTimeErrorFromErrno(err, FileOp::kWrite), line);
+    }
+    if (n == 0) Fail(kErrDiskWrite, line);
+    done += static_cast<size_t>(n);
+  }
+}
+
 // Reads up to len bytes at offset; fewer only at the end of the file.
 size_t ReadAt(int fd, uint8_t* data, size_t len, uint64_t offset, int line) {
   size_t got = 0;
@@ -376,18 +391,7 @@ void RecordFile::Read(uint8_t* record) {
 void RecordFile::Write(const uint8_t* record) {
   if (fd_ < 0) FAIL(kErrFileNotOpen);
   CHECK_FAULT();
-  const uint64_t offset = pos_ * record_size_;
-  size_t done = 0;
-  while (done < record_size_) {
-    ssize_t n = pwrite(fd_, record + done, record_size_ - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int err = errno;
-      FAIL(RunTimeErrorFromErrno(err, FileOp::kWrite));
-    }
-    if (n == 0) FAIL(kErrDiskWrite);
-    done += static_cast<size_t>(n);
-  }
+  WriteAt(fd_, record, record_size_, pos_ * record_size_, __LINE__);
   ++pos_;
 }
 
