@@ -22,10 +22,10 @@
 // not) is held as 65535 rather than wrapped to a slow line, and a negative
 // number as 0.
 uint16_t SpeedFromBaudText(const std::string& baud) {
-  const size_t blank = baud.find(' ');
-  if (blank == std::string::npos) return 0;
+  const std::string number = TextBeforeBlank(baud);
+  if (number.empty()) return 0;
   int32_t value = 0;
-  if (!ParseInteger(baud.substr(0, blank), &value)) return 0;
+  if (!ParseInteger(number, &value)) return 0;
   if (value < 0) return 0;
   if (value > 0xFFFF) return 0xFFFF;
   return static_cast<uint16_t>(value);

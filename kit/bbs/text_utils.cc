@@ -83,6 +83,11 @@ std::string FirstWords(int16_t count, const std::string& text) {
   return Cut255(result);
 }
 
+std::string TextBeforeBlank(const std::string& s) {
+  const size_t blank = s.find(' ');
+  return blank == std::string::npos ? std::string() : s.substr(0, blank);
+}
+
 // A directory text that already ends in a separator keeps it; otherwise the
 // separator appended follows the text's own style, so a native "/srv/help"
 // becomes "/srv/help/" and never "/srv/help\".

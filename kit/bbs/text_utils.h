@@ -18,6 +18,9 @@ std::string CharString(int16_t count, char c);
 std::string IntToText(int32_t value);
 std::string LeftText(const std::string& s, int16_t count);
 std::string FirstWords(int16_t count, const std::string& s);
+// The text before the first blank; empty when there is no blank (a speed
+// text such as "38400 BAUD,N,8,1" gives "38400").
+std::string TextBeforeBlank(const std::string& s);
 std::string AddBackslash(const std::string& s);
 char LowerChar(char c);
 char UpperChar(char c);

@@ -38,10 +38,7 @@ const char* OnOff(bool on) {
 // The speed: the text of BaudText before its first blank, at most six
 // characters; nothing when it has no blank.
 std::string BaudValue() {
-  const std::string& baud = Door.BaudText;
-  const size_t blank = baud.find(' ');
-  if (blank == std::string::npos) return std::string();
-  return baud.substr(0, blank < 6 ? blank : 6);
+  return TextBeforeBlank(Door.BaudText).substr(0, 6);
 }
 
 }  // namespace
