@@ -57,6 +57,27 @@ class LineTest : public ::testing::Test {
     return sv[1];
   }
 
+  // A socket caller with small buffers who reads nothing; returns the
+  // caller's end.
+  int LoadStalledCaller() {
+    int sv[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, sv) != 0) return -1;
+    fds.push_back(sv[0]);
+    fds.push_back(sv[1]);
+    int small = 4096;
+    setsockopt(sv[0], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    setsockopt(sv[1], SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    SetEnv("VX_FOSSIL", "socket:" + std::to_string(sv[0]));
+    LoadDriverFromEnvironment();
+    return sv[1];
+  }
+
+  // Transmits until the driver reports no room (bounded, in case it never
+  // does).
+  void FillUntilNoRoom() {
+    for (size_t sent = 0; (Status() & kStatusRoom) && sent < (1u << 22); ++sent) Call(0x01, 'x');
+  }
+
   dos::FakeClock clock{{2024, 1, 1}, {12, 0, 0, 0}};
   std::vector<int> fds;
   int door_fd = -1;
@@ -184,22 +205,11 @@ TEST_F(LineTest, ConnectionResetIsCarrierGone) {
 // itself waits the bound once and answers with the time-out bit. The exit
 // flush then does not wait the bound a second time.
 TEST_F(LineTest, CallerWhoStopsReadingIsBoundedByTheTimeOut) {
-  int sv[2];
-  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
-  fds.push_back(sv[0]);
-  fds.push_back(sv[1]);
-  int small = 4096;
-  setsockopt(sv[0], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
-  setsockopt(sv[1], SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-  SetEnv("VX_FOSSIL", "socket:" + std::to_string(sv[0]));
-  LoadDriverFromEnvironment();
+  const int caller = LoadStalledCaller();
+  ASSERT_GE(caller, 0);
 
   // Without OUTBUFF: room runs out; waiting for it ends after the bound.
-  size_t sent = 0;
-  while ((Status() & kStatusRoom) && sent < (1u << 22)) {
-    Call(0x01, 'x');
-    ++sent;
-  }
+  FillUntilNoRoom();
   ASSERT_FALSE(Status() & kStatusRoom);
   int64_t before = clock.MonotonicMs();
   EXPECT_FALSE(LoadedDriver()->WaitForRoom(60000));
@@ -216,7 +226,7 @@ TEST_F(LineTest, CallerWhoStopsReadingIsBoundedByTheTimeOut) {
   EXPECT_LT(clock.MonotonicMs() - before, 100);
 
   // The caller reads again: the line recovers.
-  while (!Drain(sv[1]).empty()) FlushDriver();
+  while (!Drain(caller).empty()) FlushDriver();
   EXPECT_TRUE(Status() & kStatusRoom);
   EXPECT_FALSE(Call(0x01, 'y').ax & 0x8000);
 }
@@ -224,20 +234,8 @@ TEST_F(LineTest, CallerWhoStopsReadingIsBoundedByTheTimeOut) {
 TEST_F(LineTest, SignalPendingBeforeAFlushEndsTheWaitForAStalledCaller) {
   // SIGTERM came while the door was busy (not blocked in a poll): a flush to
   // a caller who reads nothing must not sit out the whole bound first.
-  int sv[2];
-  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
-  fds.push_back(sv[0]);
-  fds.push_back(sv[1]);
-  int small = 4096;
-  setsockopt(sv[0], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
-  setsockopt(sv[1], SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-  SetEnv("VX_FOSSIL", "socket:" + std::to_string(sv[0]));
-  LoadDriverFromEnvironment();
-  size_t sent = 0;
-  while ((Status() & kStatusRoom) && sent < (1u << 22)) {
-    Call(0x01, 'x');
-    ++sent;
-  }
+  ASSERT_GE(LoadStalledCaller(), 0);
+  FillUntilNoRoom();
   ASSERT_FALSE(Status() & kStatusRoom);
 
   dos::InstallSignalHandlers();
