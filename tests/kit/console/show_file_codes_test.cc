@@ -16,6 +16,12 @@ namespace {
 constexpr char kCtrlF = 6;
 constexpr char kCtrlK = 11;
 
+struct CodeCase {
+  char letter;
+  const char* with_record;  // ReadExitInfo set
+  const char* without;      // ReadExitInfo clear
+};
+
 class ShowFileCodesTest : public ConsoleTest {
  protected:
   void SetUp() override {
@@ -68,12 +74,22 @@ class ShowFileCodesTest : public ConsoleTest {
     ShowFile(0, 0, 0, "code", dir);
     return Sent();
   }
-};
 
-struct CodeCase {
-  char letter;
-  const char* with_record;  // ReadExitInfo set
-  const char* without;      // ReadExitInfo clear
+  // Each code letter after `ctrl` shows its value with the record read, and
+  // its other value without it.
+  template <size_t N>
+  void ExpectCodes(char ctrl, const char* name, const CodeCase (&cases)[N]) {
+    for (const CodeCase& c : cases) {
+      Door.ReadExitInfo = true;
+      EXPECT_EQ(Show(std::string("[") + ctrl + c.letter + "]"),
+                std::string("[") + c.with_record + "]\r\n")
+          << name << " " << c.letter;
+      Door.ReadExitInfo = false;
+      EXPECT_EQ(Show(std::string("[") + ctrl + c.letter + "]"),
+                std::string("[") + c.without + "]\r\n")
+          << name << " " << c.letter << " without the record";
+    }
+  }
 };
 
 TEST_F(ShowFileCodesTest, CtrlFLetters) {
@@ -115,16 +131,7 @@ TEST_F(ShowFileCodesTest, CtrlFLetters) {
       {'?', "N/A", "N/A"},
       {'a', "N/A", "N/A"},
   };
-  for (const CodeCase& c : cases) {
-    Door.ReadExitInfo = true;
-    EXPECT_EQ(Show(std::string("[") + kCtrlF + c.letter + "]"),
-              std::string("[") + c.with_record + "]\r\n")
-        << "Ctrl-F " << c.letter;
-    Door.ReadExitInfo = false;
-    EXPECT_EQ(Show(std::string("[") + kCtrlF + c.letter + "]"),
-              std::string("[") + c.without + "]\r\n")
-        << "Ctrl-F " << c.letter << " without the record";
-  }
+  ExpectCodes(kCtrlF, "Ctrl-F", cases);
 }
 
 TEST_F(ShowFileCodesTest, CtrlKLetters) {
@@ -160,16 +167,7 @@ TEST_F(ShowFileCodesTest, CtrlKLetters) {
       {'2', "YES", "N/A"},
       {'3', "N/A", "N/A"},
   };
-  for (const CodeCase& c : cases) {
-    Door.ReadExitInfo = true;
-    EXPECT_EQ(Show(std::string("[") + kCtrlK + c.letter + "]"),
-              std::string("[") + c.with_record + "]\r\n")
-        << "Ctrl-K " << c.letter;
-    Door.ReadExitInfo = false;
-    EXPECT_EQ(Show(std::string("[") + kCtrlK + c.letter + "]"),
-              std::string("[") + c.without + "]\r\n")
-        << "Ctrl-K " << c.letter << " without the record";
-  }
+  ExpectCodes(kCtrlK, "Ctrl-K", cases);
 }
 
 TEST_F(ShowFileCodesTest, ValuesFollowTheDoorState) {
