@@ -32,6 +32,8 @@ void SetCommandLine(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) Params().emplace_back(argv[i] ? argv[i] : "");
 }
 
+void SetCommandLine(const std::vector<std::string>& params) { Params() = params; }
+
 void SetCommandLineForTests(const std::vector<std::string>& params) {
   Params() = params;
 }

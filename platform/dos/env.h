@@ -11,6 +11,9 @@ namespace dos {
 std::string GetEnv(const std::string& name);
 
 void SetCommandLine(int argc, char** argv);
+// The arguments ParamStr answers: the program's own (after the options were
+// taken out), or a test's.
+void SetCommandLine(const std::vector<std::string>& params);
 void SetCommandLineForTests(const std::vector<std::string>& params);
 int ParamCount();
 std::string ParamStr(int index);  // 1..ParamCount(); empty outside

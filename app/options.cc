@@ -1,0 +1,189 @@
+// The door's command-line options: which take a value, how values are
+// checked, and the usage text.
+#include "app/options.h"
+
+#include <cstddef>
+
+#include "kit/bbs/text_utils.h"
+
+#ifndef TAVLIN_VERSION
+#define TAVLIN_VERSION "0.0.0"
+#endif
+
+Options CommandOptions;
+
+namespace {
+
+enum class Name { kDropFile, kNode, kSocket, kConnect, kCharset, kCheck, kHelp, kVersion };
+
+struct OptionRow {
+  char short_name;  // 0: long form only
+  const char* long_name;
+  bool takes_value;
+  Name name;
+};
+
+constexpr OptionRow kOptions[] = {
+    {'d', "dropfile", true, Name::kDropFile}, {'n', "node", true, Name::kNode},
+    {'s', "socket", true, Name::kSocket},     {'c', "connect", true, Name::kConnect},
+    {0, "charset", true, Name::kCharset},     {0, "check", false, Name::kCheck},
+    {'h', "help", false, Name::kHelp},        {'V', "version", false, Name::kVersion},
+};
+
+const OptionRow* FindShort(char c) {
+  for (const OptionRow& row : kOptions)
+    if (row.short_name == c) return &row;
+  return nullptr;
+}
+
+const OptionRow* FindLong(const std::string& name) {
+  for (const OptionRow& row : kOptions)
+    if (name == row.long_name) return &row;
+  return nullptr;
+}
+
+// A whole decimal number within [low, high]; false otherwise.
+bool ParseBounded(const std::string& text, int low, int high, int* value) {
+  if (text.empty() || text.size() > 9) return false;
+  int n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + (c - '0');
+  }
+  if (n < low || n > high) return false;
+  *value = n;
+  return true;
+}
+
+bool Store(const OptionRow& row, const std::string& shown, const std::string& value,
+           Options* options, std::string* error) {
+  auto bad = [&] {
+    *error = "bad value '" + value + "' for option '" + shown + "'";
+    return false;
+  };
+  switch (row.name) {
+    case Name::kDropFile:
+      if (value.empty()) return bad();
+      options->DropFile = value;
+      return true;
+    case Name::kNode:
+      return ParseBounded(value, 1, 999, &options->Node) || bad();
+    case Name::kSocket:
+      return ParseBounded(value, 0, 999999999, &options->SocketFd) || bad();
+    case Name::kConnect:
+      if (value.empty()) return bad();
+      options->Connect = value;
+      return true;
+    case Name::kCharset: {
+      std::string lower = UpperText(value);
+      for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+      if (lower != "cp437" && lower != "utf8" && lower != "auto") return bad();
+      options->Charset = lower;
+      return true;
+    }
+    case Name::kCheck:
+      options->Check = true;
+      return true;
+    case Name::kHelp:
+      options->Help = true;
+      return true;
+    case Name::kVersion:
+      options->Version = true;
+      return true;
+  }
+  return bad();
+}
+
+}  // namespace
+
+bool ParseOptions(const std::vector<std::string>& args, Options* options,
+                  std::vector<std::string>* rest, std::string* error) {
+  *options = Options();
+  rest->clear();
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--") {
+      rest->insert(rest->end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+      break;
+    }
+    if (arg.size() < 2 || arg[0] != '-') {
+      rest->push_back(arg);
+      continue;
+    }
+    const OptionRow* row = nullptr;
+    std::string shown, value;
+    bool has_value = false;
+    if (arg[1] == '-') {
+      const size_t eq = arg.find('=');
+      const std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
+      row = FindLong(name);
+      shown = "--" + name;
+      if (!row) {
+        *error = "unknown option '" + shown + "'";
+        return false;
+      }
+      if (eq != std::string::npos) {
+        if (!row->takes_value) {
+          *error = "option '" + shown + "' takes no value";
+          return false;
+        }
+        value = arg.substr(eq + 1);
+        has_value = true;
+      }
+    } else {
+      row = FindShort(arg[1]);
+      shown = arg.substr(0, 2);
+      if (!row) {
+        *error = "unknown option '" + shown + "'";
+        return false;
+      }
+      if (arg.size() > 2) {
+        if (!row->takes_value) {
+          *error = "option '" + shown + "' takes no value";
+          return false;
+        }
+        value = arg.substr(2);
+        has_value = true;
+      }
+    }
+    if (row->takes_value && !has_value) {
+      if (i + 1 >= args.size()) {
+        *error = "option '" + shown + "' needs a value";
+        return false;
+      }
+      value = args[++i];
+    }
+    if (!Store(*row, shown, value, options, error)) return false;
+  }
+  if (options->SocketFd >= 0 && !options->Connect.empty()) {
+    *error = "options '--socket' and '--connect' name two transports at once";
+    return false;
+  }
+  return true;
+}
+
+std::string VersionText() { return std::string("tavlin ") + TAVLIN_VERSION + "\n"; }
+
+std::string UsageText() {
+  return "Usage: tavlin [OPTION]... [CATALOGUE.DAT] [TOPIC] [DEBUG]\n"
+         "       tavlin --check [CATALOGUE.DAT]\n"
+         "A help-file door: shows a BBS caller a menu of help topics and pages through them.\n"
+         "\n"
+         "Arguments (any case):\n"
+         "  NAME.DAT            the catalogue to show instead of TAVLIN.DAT\n"
+         "  TOPIC               a topic file to show before the menu\n"
+         "  DEBUG               show the configuration on the local console first\n"
+         "\n"
+         "Options:\n"
+         "  -d, --dropfile=PATH  drop file (DOOR32.SYS, DOOR.SYS, DORINFOn.DEF, EXITINFO.BBS)\n"
+         "                       or a directory to look in; replaces TAVLIN.CFG line 1\n"
+         "  -n, --node=N         node number, 1-999\n"
+         "  -s, --socket=N       the caller's connected socket on descriptor N (telnet)\n"
+         "  -c, --connect=ADDR   connect back to PORT, HOST:PORT or [IPv6]:PORT\n"
+         "      --charset=SET    caller's character set: cp437, utf8 or auto\n"
+         "      --check          check the help library and report its problems\n"
+         "  -h, --help           show this text and exit\n"
+         "  -V, --version        show the version and exit\n"
+         "\n"
+         "Exit status: 0-8 the call's outcome for the BBS; 64 a bad command line.\n";
+}

@@ -1,0 +1,36 @@
+// The door's command-line options (GNU style), taken off the command line
+// before anything else runs. Every argument that does not start with '-' is
+// left for ParseParameters exactly as it was given.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct Options {
+  std::string DropFile;    // -d, --dropfile: a drop file or a directory to look in
+  int Node = 0;            // -n, --node: 1..999; 0 when not given
+  int SocketFd = -1;       // -s, --socket: the caller's socket; -1 when not given
+  std::string Connect;     // -c, --connect: PORT, HOST:PORT or [IPv6]:PORT
+  std::string Charset;     // --charset: "cp437", "utf8" or "auto"; empty when not given
+  bool Check = false;      // --check: check the help library instead of taking a call
+  bool Help = false;       // -h, --help
+  bool Version = false;    // -V, --version
+};
+
+// The options of this run, as main took them off the command line.
+extern Options CommandOptions;
+
+// The exit status of a command line the door cannot run with: outside the
+// codes a BBS reads as a caller's outcome (0-8) and the run-time error numbers.
+constexpr int kUsageExitStatus = 64;
+
+// Takes the options out of args (the arguments after the program name).
+// The other arguments go to *rest in their order; "--" ends the options and
+// everything after it goes to *rest. False with *error set to one line
+// naming the fault ("unknown option '--foo'") when the command line is bad.
+bool ParseOptions(const std::vector<std::string>& args, Options* options,
+                  std::vector<std::string>* rest, std::string* error);
+
+// The usage text --help prints, and the one line --version prints.
+std::string UsageText();
+std::string VersionText();

@@ -1,0 +1,93 @@
+// The command-line options: short and long forms, values, what is left for
+// the door's own arguments, and the one-line errors.
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Parsed {
+  bool ok;
+  Options options;
+  std::vector<std::string> rest;
+  std::string error;
+};
+
+Parsed Parse(const std::vector<std::string>& args) {
+  Parsed p;
+  p.ok = ParseOptions(args, &p.options, &p.rest, &p.error);
+  return p;
+}
+
+TEST(OptionsTest, ShortAndLongFormsGiveTheSameValues) {
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"-d", "/srv/node3", "-n", "3", "-s", "5", "--charset=UTF8"},
+           {"-d/srv/node3", "-n3", "-s5", "--charset", "utf8"},
+           {"--dropfile=/srv/node3", "--node=3", "--socket=5", "--charset=utf8"},
+           {"--dropfile", "/srv/node3", "--node", "3", "--socket", "5", "--charset", "Utf8"}}) {
+    Parsed p = Parse(args);
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.options.DropFile, "/srv/node3");
+    EXPECT_EQ(p.options.Node, 3);
+    EXPECT_EQ(p.options.SocketFd, 5);
+    EXPECT_EQ(p.options.Charset, "utf8");
+    EXPECT_TRUE(p.rest.empty());
+  }
+}
+
+TEST(OptionsTest, DoorArgumentsStayInTheirOrder) {
+  Parsed p = Parse({"GAMES.DAT", "-n", "2", "WELCOME", "debug", "--", "-odd", "--node=4"});
+  ASSERT_TRUE(p.ok) << p.error;
+  EXPECT_EQ(p.options.Node, 2);
+  EXPECT_EQ(p.rest, (std::vector<std::string>{"GAMES.DAT", "WELCOME", "debug", "-odd", "--node=4"}));
+  // A lone "-" is an argument, not an option.
+  EXPECT_EQ(Parse({"-"}).rest, std::vector<std::string>{"-"});
+}
+
+TEST(OptionsTest, FlagsAndConnect) {
+  Parsed p = Parse({"--check", "TAVLIN.DAT"});
+  ASSERT_TRUE(p.ok);
+  EXPECT_TRUE(p.options.Check);
+  EXPECT_EQ(p.rest, std::vector<std::string>{"TAVLIN.DAT"});
+  EXPECT_TRUE(Parse({"-h"}).options.Help);
+  EXPECT_TRUE(Parse({"--version"}).options.Version);
+  EXPECT_TRUE(Parse({"-V"}).options.Version);
+  EXPECT_EQ(Parse({"-c", "[::1]:2323"}).options.Connect, "[::1]:2323");
+  Parsed none = Parse({});
+  EXPECT_EQ(none.options.Node, 0);
+  EXPECT_EQ(none.options.SocketFd, -1);
+  EXPECT_TRUE(none.options.Charset.empty());
+}
+
+TEST(OptionsTest, BadCommandLinesNameTheFault) {
+  const struct {
+    std::vector<std::string> args;
+    const char* error;
+  } cases[] = {
+      {{"--frobnicate"}, "unknown option '--frobnicate'"},
+      {{"-x"}, "unknown option '-x'"},
+      {{"--node=0"}, "bad value '0' for option '--node'"},
+      {{"-n", "1000"}, "bad value '1000' for option '-n'"},
+      {{"--node=3a"}, "bad value '3a' for option '--node'"},
+      {{"--socket=-1"}, "bad value '-1' for option '--socket'"},
+      {{"--charset=latin1"}, "bad value 'latin1' for option '--charset'"},
+      {{"--dropfile="}, "bad value '' for option '--dropfile'"},
+      {{"-d"}, "option '-d' needs a value"},
+      {{"--help=yes"}, "option '--help' takes no value"},
+      {{"-hx"}, "option '-h' takes no value"},
+      {{"-s", "3", "-c", "2323"}, "options '--socket' and '--connect' name two transports at once"},
+  };
+  for (const auto& c : cases) {
+    Parsed p = Parse(c.args);
+    EXPECT_FALSE(p.ok) << c.error;
+    EXPECT_EQ(p.error, c.error);
+  }
+}
+
+TEST(OptionsTest, VersionIsOneLineOfTheReleaseForm) {
+  const std::string v = VersionText();
+  EXPECT_EQ(v.rfind("tavlin 1.3.", 0), 0u) << v;
+  EXPECT_EQ(v.find('\n'), v.size() - 1);
+}
+
+}  // namespace
