@@ -26,6 +26,10 @@ struct Color {
 
 using KeySet = std::bitset<256>;
 
+// What a drop file says of the caller's line (DOOR32.SYS lines 1 and 2);
+// kUnknown for the drop files that say nothing of it.
+enum class DropComm : uint8_t { kUnknown, kLocal, kSerial, kTelnet };
+
 struct DoorState {
   // Caller data.
   Text<35> UserName;
@@ -59,6 +63,8 @@ struct DoorState {
   // Hardware, time and activity.
   uint8_t ComPort = 0;
   bool LocalMode = true;
+  DropComm DropCommType = DropComm::kUnknown;
+  int32_t DropCommHandle = -1;  // the descriptor the drop file names; -1: none
   bool FossilActive = false;
   uint16_t FossilInitFunction = 0;
   // Set by a transmit time-out: the caller's line takes nothing more, so the
