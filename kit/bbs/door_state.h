@@ -40,6 +40,7 @@ struct DoorState {
   int16_t TimeLeft = 5;
   bool AnsiGraphics = false;
   uint8_t ScreenLength = 24;
+  bool ScreenLengthGiven = false;  // a drop file set ScreenLength
   Text<35> BaudText;
   Text<8> UserFlags[5];  // 1..4 = flag sets A..D
 

@@ -160,7 +160,10 @@ void ReadExitInfoFile(const std::string& name) {
   Door.ExitInfoRecord = record;
   for (int set = 1; set <= 4; ++set) Door.UserFlags[set] = FlagsToString(FlagByteOf(record, set));
   const uint16_t screen = ScreenLengthOf(record);
-  if (screen > 0) Door.ScreenLength = static_cast<uint8_t>(screen & 0xFF);
+  if (screen > 0) {
+    Door.ScreenLength = static_cast<uint8_t>(screen & 0xFF);
+    Door.ScreenLengthGiven = true;
+  }
   file->Close();
 }
 
