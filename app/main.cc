@@ -1,11 +1,12 @@
 // Program entry: takes the options off the command line (answering --help
-// and --version at once), loads the caller's line driver and the local
-// display the sysop chose, runs the door, and leaves the host terminal as it
-// was found.
+// and --version at once, before anything is read or written), runs the door
+// (which chooses the caller's line and the local display once the drop file
+// is read), and leaves the host terminal as it was found.
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "app/caller_line.h"
 #include "app/options.h"
 #include "app/startup.h"
 #include "platform/dos/env.h"
@@ -36,8 +37,7 @@ int main(int argc, char** argv) {
   }
   dos::SetCommandLine(rest);
   dos::InstallSignalHandlers();
-  fossil::LoadDriverFromEnvironment();
-  pc::StartLocalDisplay(dos::GetEnv("VX_FOSSIL") == "stdio");
+  dos::SetBeforeExitProc(StartLocalDisplayBeforeExit);
   int code = dos::RunProgram(TavlinMain);
   fossil::FlushDriver();
   pc::ConsoleFlush();

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "kit/bbs/text_utils.h"
+#include "platform/fossil/connect_address.h"
 
 #ifndef TAVLIN_VERSION
 #define TAVLIN_VERSION "0.0.0"
@@ -70,10 +71,12 @@ bool Store(const OptionRow& row, const std::string& shown, const std::string& va
       return ParseBounded(value, 1, 999, &options->Node) || bad();
     case Name::kSocket:
       return ParseBounded(value, 0, 999999999, &options->SocketFd) || bad();
-    case Name::kConnect:
-      if (value.empty()) return bad();
+    case Name::kConnect: {
+      fossil::ConnectAddress address;
+      if (!fossil::ParseConnectAddress(value, &address)) return bad();
       options->Connect = value;
       return true;
+    }
     case Name::kCharset: {
       std::string lower = UpperText(value);
       for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);

@@ -2,6 +2,7 @@
 #include "app/startup.h"
 
 #include "app/app_state.h"
+#include "app/caller_line.h"
 #include "app/catalogue.h"
 #include "app/config.h"
 #include "app/exit_report.h"
@@ -39,11 +40,13 @@ void StartUp() {
   if (!ReadConfiguration()) dos::Halt(8);
   std::string dorinfo_dir = NormalizeDir(Config.DorinfoPath);
   GetDorinfo("1", dorinfo_dir);
+  StartCallerLine();
   ConnectSpeed = SpeedFromBaudText(Door.BaudText);
   Door.StatusLineOn = true;
 
   if (OpenPort()) {
     LocalPrintLn(0, 15, 0, "\xFE Fossil Initialized!");
+    ReportLineProblem();
   } else {
     LocalPrintLn(0, 15, 1, "\xFE Fossil not Found Error");
     dos::Halt(0);

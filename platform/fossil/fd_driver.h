@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/fossil/int14.h"
 #include "platform/fossil/line_end.h"
@@ -24,6 +25,7 @@ class FdDriver : public Driver {
   int InputFd() const override;
   bool InputBuffered() const override;
   bool WaitForRoom(int timeout_ms) override;
+  std::vector<int> LineFds() const override;
 
  protected:
   FdDriver() = default;
@@ -85,5 +87,14 @@ std::unique_ptr<FdDriver> MakeStdioDriver();
 std::unique_ptr<FdDriver> MakeSocketDriver(int fd);
 std::unique_ptr<FdDriver> MakeTelnetDriver(int fd);
 std::unique_ptr<FdDriver> MakeSerialDriver();
+// A serial line the host opened and handed over as descriptor fd (a
+// DOOR32.SYS comm type 1 handle): used whatever port the door opens, and
+// left open and connected at the end.
+std::unique_ptr<FdDriver> MakeSerialDriverOn(int fd);
+// A connect-back TCP socket to ADDRESS (PORT, HOST:PORT or [IPv6]:PORT),
+// connected when the port is opened; nullptr for an address of no form.
+std::unique_ptr<FdDriver> MakeConnectDriver(const std::string& address);
+// How long the connect-back's name look-up and connect may take together.
+constexpr int kConnectBoundMs = 5000;
 
 }  // namespace fossil
