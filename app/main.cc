@@ -22,8 +22,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> rest;
   std::string error;
   if (!ParseOptions(args, &CommandOptions, &rest, &error)) {
-    std::fprintf(stderr, "tavlin: %s\nTry 'tavlin --help' for more information.\n",
-                 error.c_str());
+    std::fprintf(stderr, "tavlin: %s\nTry 'tavlin --help' for more information.\n", error.c_str());
     return kUsageExitStatus;
   }
   if (CommandOptions.Help) {
@@ -33,6 +32,10 @@ int main(int argc, char** argv) {
   if (CommandOptions.Version) {
     std::fputs(VersionText().c_str(), stdout);
     return 0;
+  }
+  if (!TakeEnvironmentOptions(&CommandOptions, &error)) {
+    std::fprintf(stderr, "tavlin: %s\nTry 'tavlin --help' for more information.\n", error.c_str());
+    return kUsageExitStatus;
   }
   dos::SetCommandLine(rest);
   dos::InstallSignalHandlers();
