@@ -139,8 +139,9 @@ void ExitReport() {
   // written still leaves the sysop the report on the console.
   for (const std::string& line : ReportLines()) WriteStdoutLine(line);
   const std::string log_name = "PROG_ERR.LOG";
-  std::unique_ptr<dos::TextWriter> log =
-      FileExists(log_name) ? dos::TextWriter::Append(log_name) : dos::TextWriter::Create(log_name);
+  std::unique_ptr<dos::TextWriter> log = FileExists(log_name)
+                                             ? dos::TextWriter::Append(log_name)
+                                             : dos::TextWriter::Create(log_name);
   for (const std::string& line : ReportLines()) log->WriteLine(line);
   log->Close();
   dos::ClearErrorLocation();

@@ -195,9 +195,7 @@ int CallNode(const Options& options) {
   return 1;
 }
 
-std::string VersionText() {
-  return std::string("tavlin ") + TAVLIN_VERSION + "\n";
-}
+std::string VersionText() { return std::string("tavlin ") + TAVLIN_VERSION + "\n"; }
 
 std::string UsageText() {
   return "Usage: tavlin [OPTION]... [CATALOGUE.DAT] [TOPIC] [DEBUG]\n"
