@@ -49,12 +49,6 @@ pc::CallerLine DisplayLine(const LineChoice& choice) {
 
 }  // namespace
 
-bool NewStyleCall() {
-  const Options& o = CommandOptions;
-  return !o.DropFile.empty() || o.Node > 0 || o.SocketFd >= 0 || !o.Connect.empty() ||
-         !dos::GetEnv("VX_DROPFILE").empty() || !dos::GetEnv("VX_NODE").empty();
-}
-
 LineChoice ChooseCallerLine(const Options& options, const std::string& vx_fossil, bool new_style,
                             DropComm comm, int handle, bool drop_says_local) {
   LineChoice choice;
@@ -116,7 +110,7 @@ LineChoice ChooseCallerLine(const Options& options, const std::string& vx_fossil
 
 void StartCallerLine() {
   const LineChoice choice =
-      ChooseCallerLine(CommandOptions, dos::GetEnv("VX_FOSSIL"), NewStyleCall(), Door.DropCommType,
+      ChooseCallerLine(CommandOptions, dos::GetEnv("VX_FOSSIL"), NewStyleCall(CommandOptions), Door.DropCommType,
                        Door.DropCommHandle, Door.LocalMode);
   std::unique_ptr<fossil::Driver> driver;
   bool load = true;
@@ -168,7 +162,7 @@ void StartLocalDisplayBeforeExit() {
   pc::CallerLine line = DisplayLine(known);
   // The drop file that may name a handle was not read: in a new-style call
   // standard output that is no terminal may be the caller's.
-  if (NewStyleCall()) line.quiet = true;
+  if (NewStyleCall(CommandOptions)) line.quiet = true;
   pc::StartLocalDisplay(line);
 }
 

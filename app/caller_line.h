@@ -10,11 +10,6 @@
 #include "app/options.h"
 #include "kit/bbs/door_state.h"
 
-// A call run with any of --dropfile, --node, --socket, --connect or
-// VX_DROPFILE, VX_NODE: only then does a transport given to the door make a
-// drop file that says local a remote call.
-bool NewStyleCall();
-
 enum class LineSource {
   kNone,           // nothing names a line: the drop file's port decides, as always
   kSocketOption,   // --socket=N: telnet on N
@@ -33,7 +28,9 @@ struct LineChoice {
   std::vector<std::string> notes;  // local lines saying why a handle was not taken
 };
 
-// The choice for these options, this VX_FOSSIL value and what the drop file
+// The choice for these options, this VX_FOSSIL value, whether this is a
+// new-style call (NewStyleCall: only then does a transport given to the
+// door make a drop file that says local a remote call) and what the drop file
 // said (its comm type and handle, and whether it made the call local). Looks
 // at the descriptors it names (a socket must be connected, a serial handle
 // an open terminal) but changes nothing.

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "kit/bbs/text_utils.h"
+#include "platform/dos/env.h"
 #include "platform/fossil/connect_address.h"
 
 #ifndef TAVLIN_VERSION
@@ -163,6 +164,38 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options,
     return false;
   }
   return true;
+}
+
+bool TakeEnvironmentOptions(Options* options, std::string* error) {
+  const std::string drop_file = dos::GetEnv("VX_DROPFILE");
+  if (options->DropFile.empty() && !drop_file.empty()) {
+    options->DropFile = drop_file;
+    options->DropFileFromEnv = true;
+  }
+  const std::string node = dos::GetEnv("VX_NODE");
+  if (options->Node == 0 && !node.empty()) {
+    if (!ParseBounded(node, 1, 999, &options->Node)) {
+      *error = "bad value '" + node + "' in VX_NODE";
+      return false;
+    }
+    options->NodeFromEnv = true;
+  }
+  int host = 0;
+  if (options->Node == 0 && !options->DropFile.empty() &&
+      ParseBounded(dos::GetEnv("SBBSNNUM"), 1, 999, &host))
+    options->HostNode = host;
+  return true;
+}
+
+bool NewStyleCall(const Options& options) {
+  return !options.DropFile.empty() || options.Node != 0 || options.SocketFd >= 0 ||
+         !options.Connect.empty();
+}
+
+int CallNode(const Options& options) {
+  if (options.Node != 0) return options.Node;
+  if (options.HostNode != 0) return options.HostNode;
+  return 1;
 }
 
 std::string VersionText() { return std::string("tavlin ") + TAVLIN_VERSION + "\n"; }

@@ -5,6 +5,7 @@
 #include "app/caller_line.h"
 #include "app/catalogue.h"
 #include "app/config.h"
+#include "app/drop_file_setup.h"
 #include "app/exit_report.h"
 #include "app/menu.h"
 #include "app/viewer.h"
@@ -38,8 +39,7 @@ void StartUp() {
   Door.ShowSysopInfo = false;
 
   if (!ReadConfiguration()) dos::Halt(8);
-  std::string dorinfo_dir = NormalizeDir(Config.DorinfoPath);
-  GetDorinfo("1", dorinfo_dir);
+  ReadCallersDropFile();
   StartCallerLine();
   ConnectSpeed = SpeedFromBaudText(Door.BaudText);
   Door.StatusLineOn = true;
