@@ -110,8 +110,8 @@ LineChoice ChooseCallerLine(const Options& options, const std::string& vx_fossil
 
 void StartCallerLine() {
   const LineChoice choice =
-      ChooseCallerLine(CommandOptions, dos::GetEnv("VX_FOSSIL"), NewStyleCall(CommandOptions), Door.DropCommType,
-                       Door.DropCommHandle, Door.LocalMode);
+      ChooseCallerLine(CommandOptions, dos::GetEnv("VX_FOSSIL"), NewStyleCall(CommandOptions),
+                       Door.DropCommType, Door.DropCommHandle, Door.LocalMode);
   std::unique_ptr<fossil::Driver> driver;
   bool load = true;
   switch (choice.source) {

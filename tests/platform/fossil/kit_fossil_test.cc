@@ -101,6 +101,11 @@ TEST_F(KitFossilTest, NoDriverLoadedMeansNoFossil) {
   EXPECT_FALSE(CharWaiting());
   EXPECT_FALSE(CarrierPresent());
   ClosePort();  // harmless
+  // A remote call's notices before the port is found missing (their colour
+  // goes to the caller) are dropped, not a transmit time-out: the call ends
+  // on "Fossil not Found" instead.
+  Door.LocalMode = false;
+  EXPECT_EQ(HaltCode([] { SendChar('x'); }), -1);
 }
 
 TEST_F(KitFossilTest, LocalModeTouchesNoPort) {
