@@ -142,9 +142,8 @@ TEST_F(Door32SysTest, ShortAndEmptyFiles) {
 }
 
 TEST_F(Door32SysTest, AnUnreadableFileIsARunTimeError) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads any file";
   dir.Write("DOOR32.SYS", Join(kDoor32, "\n"));
-  chmod(dir.File("DOOR32.SYS").c_str(), 0);
+  dos::InjectFileFault(1, 5);  // the open is refused, as for a file of mode 000
   EXPECT_EQ(RunTimeErrorOf([&] { ReadDoor32SysFile(dir.File("DOOR32.SYS")); }), 5);
 }
 
