@@ -1,7 +1,6 @@
 // Checked file operations: what they read and write, and the run-time error
 // each failure raises.
 #include "platform/dos/files.h"
-#include "platform/dos/spellings.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,6 +14,7 @@
 #include <functional>
 
 #include "platform/dos/exit.h"
+#include "platform/dos/spellings.h"
 #include "support/temp_dir.h"
 
 namespace {
