@@ -254,6 +254,18 @@ TEST_F(DropFileChoiceTest, TheNodeGivenWinsOverTheDropFilesNodeLine) {
   dir.Write("DORINFO0.DEF", Dorinfo("TEN"));
   Read(dir.path(), 10, true);
   EXPECT_EQ(Door.UserName, "Ten");
+
+  // A named DORINFO file in decimal names its node, unless one is given.
+  Fresh();
+  dir.Write("DORINFO14.DEF", Dorinfo("FOURTEEN"));
+  Read(dir.File("dorinfo14.def"), 1, false);
+  EXPECT_EQ(Door.LineNumber, "14");
+  Read(dir.File("dorinfo14.def"), 2, true);
+  EXPECT_EQ(Door.LineNumber, "02");
+  Fresh();
+  dir.Write("DORINFOB.DEF", Dorinfo("ELEVEN OR TWELVE"));
+  Read(dir.File("DORINFOB.DEF"), 1, false);
+  EXPECT_EQ(Door.LineNumber, "01");
 }
 
 TEST_F(DropFileChoiceTest, DoorSysGivesItsNodeAndPageLength) {
