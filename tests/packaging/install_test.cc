@@ -63,6 +63,13 @@ TEST_F(Install, PutsEachFileUnderThePrefixAndNothingElse) {
   }
 }
 
+TEST_F(Install, PrefixIsUsrLocalUnlessGiven) {
+  CommandResult dry = RunCommand(MakeCommand("-n install", ""));
+  EXPECT_EQ(dry.status, 0) << dry.err;
+  EXPECT_NE(dry.out.find("DESTDIR=\"\" cmake --install"), std::string::npos) << dry.out;
+  EXPECT_NE(dry.out.find("--prefix \"/usr/local\""), std::string::npos) << dry.out;
+}
+
 TEST_F(Install, InstalledDoorTakesTheTypicalCall) {
   EXPECT_EQ(TypicalCallFails(Prefix() + "/bin/tavlin"), "");
   CommandResult v = RunCommand("'" + Prefix() + "/bin/tavlin' --version");
