@@ -86,8 +86,9 @@ int main() {
   int door32_failures = 0;
   for (int i = 0; i < kRuns; ++i) {
     bench::WriteFile(dir + "/bbs/EXITINFO.BBS", bench::BbsExitInfo());
-    bench::WriteFile(dir + "/bbs/DOOR32.SYS",
-                     "2\r\n3\r\n38400\r\nBENCH BBS\r\n1\r\nJohn Smith\r\n\r\n100\r\n45\r\n1\r\n1\r\n");
+    bench::WriteFile(
+        dir + "/bbs/DOOR32.SYS",
+        "2\r\n3\r\n38400\r\nBENCH BBS\r\n1\r\nJohn Smith\r\n\r\n100\r\n45\r\n1\r\n1\r\n");
     CallFigures f = OneCall(dir, {"--dropfile=" + dir + "/bbs"});
     if (!f.ok) ++door32_failures;
     door32_first.push_back(f.first_menu_ms);

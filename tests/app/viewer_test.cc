@@ -76,8 +76,9 @@ TEST_F(ViewerTest, AnEmptyCityLeavesNoGapInTheHeader) {
     Door.UserCity = city;
     EXPECT_EQ(View("GUIDE", ""), kInactive);
     const std::string row = Screen().Row(1);
-    EXPECT_EQ(row.substr(0, row.find(" baud") + 5),
-              *city ? "Astrid Lindqvist from Nyhamn at 9600 baud" : "Astrid Lindqvist at 9600 baud");
+    EXPECT_EQ(
+        row.substr(0, row.find(" baud") + 5),
+        *city ? "Astrid Lindqvist from Nyhamn at 9600 baud" : "Astrid Lindqvist at 9600 baud");
   }
 }
 

@@ -321,15 +321,14 @@ TEST_F(DropFilesTest, ForeignExitInfoIsConvertedOnceAndBackAtExit) {
     const char* bbs_name;
     const char* saved;
     const char* notice;
-  } cases[] = {
-      {kRa004Size, "EXITINFO.BBS", "EXITINFO.RA0",
-       "\xFE Converting RA 0.04 EXITINFO.BBS to RA 1.xx format\r\n"},
-      {kRa004Size, "exitinfo.bbs", "exitinfo.RA0",
-       "\xFE Converting RA 0.04 EXITINFO.BBS to RA 1.xx format\r\n"},
-      {kQbbsSize, "EXITINFO.BBS", "EXITINFO.qck",
-       "\xFE Converting QBBS V2.75 ExitInfo.Bbs to RA V1.00\r\n"},
-      {kQbbsSize, "exitinfo.bbs", "exitinfo.qck",
-       "\xFE Converting QBBS V2.75 ExitInfo.Bbs to RA V1.00\r\n"}};
+  } cases[] = {{kRa004Size, "EXITINFO.BBS", "EXITINFO.RA0",
+                "\xFE Converting RA 0.04 EXITINFO.BBS to RA 1.xx format\r\n"},
+               {kRa004Size, "exitinfo.bbs", "exitinfo.RA0",
+                "\xFE Converting RA 0.04 EXITINFO.BBS to RA 1.xx format\r\n"},
+               {kQbbsSize, "EXITINFO.BBS", "EXITINFO.qck",
+                "\xFE Converting QBBS V2.75 ExitInfo.Bbs to RA V1.00\r\n"},
+               {kQbbsSize, "exitinfo.bbs", "exitinfo.qck",
+                "\xFE Converting QBBS V2.75 ExitInfo.Bbs to RA V1.00\r\n"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.bbs_name) + " " + std::to_string(c.size));
     for (const std::string& n : Names()) unlink(dir.File(n).c_str());
