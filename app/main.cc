@@ -36,8 +36,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!TakeEnvironmentOptions(&CommandOptions, &error)) {
-    std::fprintf(stderr, "tavlin: %s\nTry 'tavlin --help' for more information.\n",
-                 error.c_str());
+    std::fprintf(stderr, "tavlin: %s\nTry 'tavlin --help' for more information.\n", error.c_str());
     return kUsageExitStatus;
   }
   dos::SetCommandLine(rest);

@@ -221,5 +221,18 @@ std::string UsageText() {
          "  -h, --help           show this text and exit\n"
          "  -V, --version        show the version and exit\n"
          "\n"
+         "Environment:\n"
+         "  VX_DROPFILE, VX_NODE  as --dropfile and --node when those are not given\n"
+         "  SBBSNNUM             the node, when a drop file is named and no node given\n"
+         "  VX_FOSSIL            the caller's line: stdio, socket:N, telnet:N, serial\n"
+         "  VX_LOCAL             the local console: tty, raw or none\n"
+         "  VX_DEBUG=ON          log the drop-file reading to VX_Debug.Log\n"
+         "\n"
+         "Drop files: without options, DORINFO1.DEF and EXITINFO.BBS in TAVLIN.CFG line 1.\n"
+         "A directory given (or line 1 with any option) is searched for the newest of, in\n"
+         "this order for files written within 5 seconds of each other: DORINFOn.DEF with\n"
+         "EXITINFO.BBS, DOOR32.SYS, DOOR.SYS, DORINFOn.DEF alone (n: the node, in decimal;\n"
+         "10-15 also A-F, 10 also 0). Name the file itself where the host can (%f).\n"
+         "\n"
          "Exit status: 0-8 the call's outcome for the BBS; 64 a bad command line.\n";
 }

@@ -198,8 +198,7 @@ void DrawViewerHeader() {
   // no gap: "NAME at SPEED baud".
   const std::string from =
       Door.UserCity.empty() ? std::string() : " from " + ProperCase(Door.UserCity);
-  PrintLn(7, 0, 0,
-          ProperCase(Door.UserName) + from + " at " + IntToText(ConnectSpeed) + " baud");
+  PrintLn(7, 0, 0, ProperCase(Door.UserName) + from + " at " + IntToText(ConnectSpeed) + " baud");
   AnsiGotoXY(1, 65);
   PrintLn(7, 0, 0, "Time:");
   ShowTimeLeft();

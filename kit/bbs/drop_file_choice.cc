@@ -26,6 +26,7 @@ struct Found {
   std::string file;
   std::string exitinfo;
   int64_t mtime = 0;
+  int32_t node = 0;  // the node a named DORINFO file's name gives; 0: none
 };
 
 void ReadDorinfoPair(const Found& f, const std::string& dir) {
@@ -126,7 +127,13 @@ Found NamedFile(const std::string& path, const std::string& dir, int32_t node) {
   if (!file.exists) NotFound("Drop file not found: " + path + " (" + shown + ")");
   if (upper == "DOOR32.SYS") return Found{Format::kDoor32, file.name, "", file.mtime};
   if (upper == "DOOR.SYS") return Found{Format::kDoorSys, file.name, "", file.mtime};
-  return DorinfoFound(file, dir);
+  Found f = DorinfoFound(file, dir);
+  // DORINFO3.DEF names node 3 (a letter spelling names no node for sure).
+  const std::string digits = upper.substr(7, upper.size() - 11);
+  int32_t named = 0;
+  if (digits.find_first_not_of("0123456789") == std::string::npos && ParseInteger(digits, &named))
+    f.node = named;
+  return f;
 }
 
 // The newest drop file in dir; of those written together, the first in the
@@ -185,6 +192,8 @@ void ReadDropFile(const DropFileRequest& request) {
   DebugLog("Reading " + chosen.file + " (" + row.shown + ")");
   Door.ReadExitInfo = Door.ReadExitInfo && row.exit_info;
   SetNodeNumber(request.node);
+  // The node given to the door wins over what the drop file says of it.
+  if (!request.node_given && chosen.node != 0) SetNodeNumber(chosen.node);
   row.read(chosen, dir);
   if (request.node_given) SetNodeNumber(request.node);
   FinishDropFile();

@@ -9,9 +9,11 @@
 #include <vector>
 
 struct DropFileRequest {
-  std::string path;         // a drop file or a directory (DOS-style or native text)
-  int32_t node = 1;         // 1..999: picks DORINFOn.DEF and is the node shown
-  bool node_given = false;  // the node was given to the door: a drop file's node line yields
+  std::string path;  // a drop file or a directory (DOS-style or native text)
+  int32_t node = 1;  // 1..999: picks DORINFOn.DEF and is the node shown
+  // The node was given to the door (--node, VX_NODE): the node a drop file
+  // names (DOOR32.SYS line 11, DOOR.SYS line 4, a named DORINFO3.DEF) yields.
+  bool node_given = false;
 };
 
 // Reads the drop file the request names or finds into DoorState, then runs
