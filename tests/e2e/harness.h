@@ -130,7 +130,7 @@ struct DoorOptions {
   // in the arguments and environment values stands for the port.
   enum class Line { kNone, kSocket, kTelnet, kPty, kInherited, kInetd, kListen, kDial };
   Line line = Line::kSocket;
-  int line_fd = 3;  // kInherited: the descriptor the door finds its caller on
+  int line_fd = 3;         // kInherited: the descriptor the door finds its caller on
   bool set_fossil = true;  // kPty: set VX_FOSSIL=stdio (false: the command sets it)
   // Standard output is a pipe of one page that nobody reads: local output
   // that waited for room would stall the door.
