@@ -133,6 +133,35 @@ TEST_F(StartUpTest, NoFossilDriverEndsTheDoorWithCodeZero) {
   EXPECT_EQ(local.find("Tavlin v1.3"), std::string::npos);
 }
 
+// No driver loaded at all (VX_FOSSIL unset) for a remote ANSI call: the
+// message shows, nothing is sent to the port that never opened (a send
+// would end the door as a transmit time-out), and the sysop is told which
+// variable to set.
+TEST_F(StartUpTest, NoDriverAtAllShowsFossilNotFoundAndEndsWithCodeZero) {
+  fossil::LoadDriver(nullptr);
+  const Outcome r = Go({}, "");
+  EXPECT_EQ(r.code, 0);
+  EXPECT_NE(r.report.find("\xFE Normal Termination"), std::string::npos) << r.report;
+  EXPECT_EQ(r.report.find("CTS Timeout"), std::string::npos) << r.report;
+  const size_t message = local.find("\xFE Fossil not Found Error\r\n");
+  ASSERT_NE(message, std::string::npos) << local;
+  EXPECT_NE(local.find("Set VX_FOSSIL to the caller's line: stdio, socket:N, telnet:N or serial",
+                       message),
+            std::string::npos)
+      << local;
+  EXPECT_EQ(local.find("Tavlin v1.3"), std::string::npos);
+  EXPECT_EQ(dir.Read("EXITINFO.BBS"), exit_info);
+  // The local screen shows the message blinking, the hint under it.
+  int row = 0;
+  for (int line = 1; line <= 25 && row == 0; ++line) {
+    if (ScreenText(line) == "\xFE Fossil not Found Error") row = line;
+  }
+  ASSERT_NE(row, 0);
+  EXPECT_EQ(pc::Video().At(1, row).attr, 0x8F);
+  EXPECT_EQ(ScreenText(row + 1),
+            "  Set VX_FOSSIL to the caller's line: stdio, socket:N, telnet:N or serial");
+}
+
 TEST_F(StartUpTest, StartTopicLeftWithStopSkipsTheMenu) {
   const Outcome r = Go({"INTRO"}, "S");
   EXPECT_EQ(r.code, 0);

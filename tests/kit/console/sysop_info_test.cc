@@ -33,6 +33,7 @@ class SysopInfoTest : public ConsoleTest {
     Door.SysopKeysOn = false;
     Door.UserKeysOn = true;
     Door.LocalMode = false;
+    Door.FossilActive = true;  // the port is open, as after OpenPort
     Door.BbsDirectory = "C:\\RA\\";
     Door.StartTime = "11:58:07";
     Door.StartDate = "03-14-24";
