@@ -48,7 +48,8 @@ void StartUp() {
     LocalPrintLn(0, 15, 1, "\xFE Fossil not Found Error");
     // The one message a sysop sees who has not told the door where the
     // caller is.
-    LocalPrintLn(0, 7, 0, "  Set VX_FOSSIL to the caller's line: stdio, socket:N, telnet:N or serial");
+    LocalPrintLn(0, 7, 0,
+                 "  Set VX_FOSSIL to the caller's line: stdio, socket:N, telnet:N or serial");
     dos::Halt(0);
   }
 

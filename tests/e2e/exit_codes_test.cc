@@ -346,6 +346,29 @@ TEST(DorinfoDirectory, UnreadableEndsWithCodeSix) {
   EXPECT_EQ(bbs.List("bbs"), (std::vector<std::string>{"DORINFO1.DEF", "EXITINFO.BBS"}));
 }
 
+// A remote ANSI call (COM1) with VX_FOSSIL unset: no driver at all. The
+// message and the line naming the variable show, nothing is sent to the
+// port that never opened (no "CTS Timeout"), the exit code is 0, and the
+// record converted at start is put back.
+TEST(NoFossilDriver, ARemoteCallShowsFossilNotFoundAndEndsWithCodeZero) {
+  BbsFixture bbs;
+  bbs.WriteStandardSet(DorinfoFile());
+  std::string original = ExitInfoOfSize(kExitInfoQbbs);
+  bbs.WriteExitInfo(original);
+  DoorOptions options;
+  options.line = DoorOptions::Line::kNone;
+  Door door(bbs, options);
+  ExitStatus status = door.WaitExit();
+  EXPECT_TRUE(EndedWith(door, status, 0, 0));
+  EXPECT_TRUE(HasText(door.out(), "\xFE Fossil not Found Error\r\n")) << door.Describe();
+  EXPECT_TRUE(HasText(door.out(),
+                      "  Set VX_FOSSIL to the caller's line: stdio, socket:N, telnet:N or serial"))
+      << door.Describe();
+  EXPECT_FALSE(HasText(door.out(), "CTS Timeout")) << door.Describe();
+  EXPECT_FALSE(HasText(door.out(), "Tavlin v1.3")) << door.Describe();
+  EXPECT_TRUE(BbsRecordRestored(bbs, original));
+}
+
 // ---------------------------------------------------------------------------
 // 7: a caller that stops reading. The door's transmit bound is a minute of
 // its clock, a second here.
