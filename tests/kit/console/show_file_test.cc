@@ -124,7 +124,7 @@ TEST_F(ShowFileTest, LineEndsLongLinesAndTheEndOfFileMark) {
       {"a\rb\r", "a\r\nb\r\n"},        // CR alone ends a line
       {"a\nb\r\n", "a\r\nb\r\n"},      // a lone LF ends a line too
       {"a\n\nb\n", "a\r\n\r\nb\r\n"},  // LF-only lines, an empty one among them
-      {"a\n\rb", "a\r\n\r\nb\r\n"},     // LF then CR: two line ends
+      {"a\n\rb", "a\r\n\r\nb\r\n"},    // LF then CR: two line ends
       {"a\r\r\nb", "a\r\n\r\nb\r\n"},  // an empty line, no final line end
       {"", ""},
       {"text\r\n\x1A"
