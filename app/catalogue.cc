@@ -6,13 +6,11 @@
 #include <string>
 
 #include "app/app_state.h"
-#include "kit/bbs/text_utils.h"
 #include "kit/terminal/output.h"
 #include "platform/dos/files.h"
 
 namespace {
 
-constexpr size_t kPathLength = 50;
 constexpr size_t kLineLength = 255;
 constexpr size_t kNameColumns = 12;
 constexpr size_t kDescriptionStart = 14;  // column 15, counted from 0
@@ -30,7 +28,9 @@ void StoreEntry(CatalogueTable& table, int index, const std::string& line) {
 void LoadCatalogue(const std::string& name) {
   LocalPrintLn(0, 7, 0, "\xFE Getting Help file info");
   const std::string base = name.empty() ? std::string("TAVLIN") : name;
-  const std::string path = LeftText(Config.CataloguePath + base + ".DAT", kPathLength);
+  // The whole path is opened: a host directory may be far longer than the
+  // 50 characters a DOS path was cut to.
+  const std::string path = Config.CataloguePath + base + ".DAT";
 
   std::unique_ptr<dos::TextReader> file = dos::TextReader::Open(path);
   // Built aside and put in place whole, so the table never holds a mix of

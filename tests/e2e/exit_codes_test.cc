@@ -254,6 +254,35 @@ TEST(Clock, InactivityRingsAtTheFourthMinuteAndDropsAtTheFifth) {
   EXPECT_TRUE(BbsRecordRestored(bbs, original));
 }
 
+// Native paths longer than the DOS cuts: a BBS tree whose catalogue path
+// passes 50 characters and a RASEM directory that passes 45. The typical call
+// runs and ends with 0.
+TEST(LongPaths, ACallInADeepTreeWithALongSemaphoreDirectoryEndsWithCodeZero) {
+  char tmpl[] = "/tmp/tavlin-e2e-long-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string base = std::string(tmpl) + "/" + std::string(60, 'd');
+  ASSERT_EQ(mkdir(base.c_str(), 0755), 0);
+  {
+    BbsFixture bbs(base);
+    bbs.WriteStandardSet(DorinfoFile());
+    ASSERT_GT(bbs.HelpDir().size() + std::string("TAVLIN.DAT").size(), 50u);
+    const std::string sem = "semaphores-of-the-bbs-" + std::string(30, 's');
+    bbs.MakeDir(sem);
+    ASSERT_GT(bbs.Path(sem + "/").size(), 45u);
+    std::string original = ExitInfoOfSize(kExitInfoRa1);
+    bbs.WriteExitInfo(original);
+    DoorOptions options;
+    options.env = {{"RASEM", bbs.Path(sem + "/")}};
+    Door door(bbs, options);
+    EXPECT_TRUE(door.RunSteps(TypicalCall())) << door.Describe();
+    ExitStatus status = door.WaitExit();
+    EXPECT_TRUE(EndedWith(door, status, 0, 0));
+    EXPECT_TRUE(BbsRecordRestored(bbs, original));
+  }
+  rmdir(base.c_str());
+  rmdir(tmpl);
+}
+
 // ---------------------------------------------------------------------------
 // 4, 5, 6 and 8 at start-up: the door ends before it opens the port, so the
 // caller sees nothing, and the BBS's files are as it wrote them.

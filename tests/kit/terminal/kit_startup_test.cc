@@ -87,6 +87,12 @@ TEST_F(KitStartupTest, RasemIsNormalisedWithOneSeparator) {
   setenv("RASEM", (dir.path() + "/SEM").c_str(), 1);
   KitStartup();
   EXPECT_EQ(Door.SemaphoreDir.str(), dir.path() + "/SEM/");
+  // Longer than the 45 characters of a DOS path: kept whole, no exit code 6.
+  const std::string deep = dir.path() + "/SEM/" + std::string(60, 's');
+  mkdir(deep.c_str(), 0755);
+  setenv("RASEM", deep.c_str(), 1);
+  KitStartup();
+  EXPECT_EQ(Door.SemaphoreDir.str(), deep + "/");
   setenv("RASEM", "C:\\NOSEM", 1);
   try {
     KitStartup();
