@@ -212,21 +212,43 @@ TEST_F(StartUpTest, MissingCatalogueIsFileNotFound) {
   }
 }
 
+// A host that writes DORINFO line 5 without line settings: the viewer's
+// header tells the caller's real speed; one beyond 16 bits reads as 65535.
+TEST_F(StartUpTest, ASpeedWithoutLineSettingsReachesTheViewerHeader) {
+  const struct {
+    const char* baud;
+    const char* header;
+  } cases[] = {
+      {"57600", "at 57600 baud"},
+      {"19200,N,8,1", "at 19200 baud"},
+      {"115200", "at 65535 baud"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.baud);
+    WriteDorinfo("COM1", c.baud, true);
+    driver->sent.clear();
+    EXPECT_EQ(Go({}, "\rTEY").code, 0);
+    EXPECT_NE(Sent().find(c.header), std::string::npos);
+  }
+}
+
 TEST_F(StartUpTest, NamedCatalogueReplacesTavlin) {
   dir.Write("OTHER.DAT", "INTRO         From the other catalogue\r\n");
   EXPECT_EQ(Go({"other.dat"}, "EY").code, 0);
   EXPECT_NE(Sent().find("From the other catalogue"), std::string::npos);
 }
 
-TEST(SpeedFromBaudText, NumberBeforeTheFirstBlank) {
+TEST(SpeedFromBaudText, NumberUpToTheFirstBlankOrComma) {
   struct Case {
     const char* text;
     uint16_t speed;
   } cases[] = {
-      {"300 BAUD", 300},         {"0 BAUD,N,8,1", 0}, {"38400 BAUD,N,8,1", 38400},
-      {"57600 BAUD", 57600},     {"9600", 0},         {"", 0},
-      {"FAST BAUD", 0},          {" 2400 BAUD", 0},   {"115200 BAUD", 65535},
-      {"-300 BAUD", 0},          {"$2580 BAUD", 9600},
+      {"300 BAUD", 300},     {"0 BAUD,N,8,1", 0},    {"38400 BAUD,N,8,1", 38400},
+      {"57600 BAUD", 57600}, {"9600", 9600},         {"", 0},
+      {"57600", 57600},      {"57600,N,8,1", 57600}, {"57600 BAUD,N,8,1", 57600},
+      {"115200", 65535},     {"$E100,N,8,1", 57600}, {"LOCAL", 0},
+      {"FAST BAUD", 0},      {" 2400 BAUD", 0},      {"115200 BAUD", 65535},
+      {"-300 BAUD", 0},      {"$2580 BAUD", 9600},
   };
   for (const Case& c : cases) EXPECT_EQ(SpeedFromBaudText(c.text), c.speed) << c.text;
 }

@@ -153,6 +153,14 @@ TEST_F(SysopInfoTest, BaudWithoutABlankShowsNothingAndLongValuesRunOn) {
   EXPECT_EQ(At(v, 1, 6, 2), "cc");  // the rest continues on the next line
 }
 
+TEST_F(SysopInfoTest, ASpeedWithoutLineSettingsIsShown) {
+  for (const char* baud : {"57600", "57600,N,8,1"}) {
+    Door.BaudText = baud;
+    const pc::VideoBuffer v = ShowAndCaptureHold();
+    EXPECT_EQ(At(v, 13, 6, 7), "57600  ") << baud;
+  }
+}
+
 TEST_F(SysopInfoTest, ASpeedIsCutToSixCharacters) {
   Door.BaudText = "1234567890 BAUD";
   const pc::VideoBuffer v = ShowAndCaptureHold();
