@@ -375,6 +375,29 @@ TEST(DorinfoDirectory, UnreadableEndsWithCodeSix) {
   EXPECT_EQ(bbs.List("bbs"), (std::vector<std::string>{"DORINFO1.DEF", "EXITINFO.BBS"}));
 }
 
+// A RASEM directory that is not there, with the caller on stdio (so the
+// local console is not shown): the sysop finds the directory message on
+// standard error; the caller sees nothing. The kit checks RASEM before the
+// door installs its exit report, so no exit message follows.
+TEST(SemaphoreDirectory, MissingEndsWithCodeSixAndIsNamedOnStandardError) {
+  BbsFixture bbs;
+  bbs.WriteStandardSet(DorinfoFile());
+  std::string original = ExitInfoOfSize(kExitInfoRa1);
+  bbs.WriteExitInfo(original);
+  DoorOptions options;
+  options.line = DoorOptions::Line::kPty;
+  options.local = "none";
+  options.env = {{"RASEM", bbs.Path("nosem/")}};
+  Door door(bbs, options);
+  ExitStatus status = door.WaitExit();
+  EXPECT_TRUE(status.exited && status.code == 6) << status.Describe();
+  EXPECT_EQ(door.err(), "A Directory Change error has occured trying to locate\r\n" +
+                            bbs.Path("nosem") + "\r\n")
+      << door.Describe();
+  EXPECT_EQ(door.caller().received(), "") << door.Describe();
+  EXPECT_EQ(bbs.Read("bbs/EXITINFO.BBS"), original);
+}
+
 // A remote ANSI call (COM1) with VX_FOSSIL unset: no driver at all. The
 // message and the line naming the variable show, nothing is sent to the
 // port that never opened (no "CTS Timeout"), the exit code is 0, and the
