@@ -52,7 +52,7 @@ class StartUpTest : public terminal_test::TerminalTest {
 
   Outcome Go(const std::vector<std::string>& params, const std::string& keys) {
     dos::SetCommandLineForTests(params);
-    driver->Type(keys);
+    if (driver) driver->Type(keys);  // none when the test unloaded it
     dos::ResetExitStateForTests();
     testing::internal::CaptureStderr();
     const int code = dos::RunProgram(TavlinMain);
@@ -139,6 +139,7 @@ TEST_F(StartUpTest, NoFossilDriverEndsTheDoorWithCodeZero) {
 // variable to set.
 TEST_F(StartUpTest, NoDriverAtAllShowsFossilNotFoundAndEndsWithCodeZero) {
   fossil::LoadDriver(nullptr);
+  driver = nullptr;
   const Outcome r = Go({}, "");
   EXPECT_EQ(r.code, 0);
   EXPECT_NE(r.report.find("\xFE Normal Termination"), std::string::npos) << r.report;
