@@ -131,6 +131,7 @@ TEST_F(StartUpTest, NoFossilDriverEndsTheDoorWithCodeZero) {
   EXPECT_EQ(r.code, 0);
   EXPECT_NE(local.find("\xFE Fossil not Found Error"), std::string::npos);
   EXPECT_EQ(local.find("Tavlin v1.3"), std::string::npos);
+  EXPECT_EQ(Sent(), "");  // the port did not open: not even a colour goes to it
 }
 
 // No driver loaded at all (VX_FOSSIL unset) for a remote ANSI call: the
