@@ -170,7 +170,6 @@ bool TakeEnvironmentOptions(Options* options, std::string* error) {
   const std::string drop_file = dos::GetEnv("VX_DROPFILE");
   if (options->DropFile.empty() && !drop_file.empty()) {
     options->DropFile = drop_file;
-    options->DropFileFromEnv = true;
   }
   const std::string node = dos::GetEnv("VX_NODE");
   if (options->Node == 0 && !node.empty()) {
@@ -178,7 +177,6 @@ bool TakeEnvironmentOptions(Options* options, std::string* error) {
       *error = "bad value '" + node + "' in VX_NODE";
       return false;
     }
-    options->NodeFromEnv = true;
   }
   int host = 0;
   if (options->Node == 0 && !options->DropFile.empty() &&

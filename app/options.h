@@ -15,11 +15,7 @@ struct Options {
   bool Check = false;      // --check: check the help library instead of taking a call
   bool Help = false;       // -h, --help
   bool Version = false;    // -V, --version
-  // Filled from the environment by TakeEnvironmentOptions, never by the
-  // command line:
-  bool DropFileFromEnv = false;  // DropFile came from VX_DROPFILE
-  bool NodeFromEnv = false;      // Node came from VX_NODE
-  int HostNode = 0;              // the host's node variable (SBBSNNUM); 0 when not set
+  int HostNode = 0;  // the host's node variable (SBBSNNUM), from TakeEnvironmentOptions; 0: none
 };
 
 // The options of this run, as main took them off the command line.

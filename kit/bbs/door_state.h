@@ -56,8 +56,9 @@ struct DoorState {
   bool IsQBBS = false;
   bool IsRA004 = false;
   bool UseronRA110 = false;
-  Text<45> SemaphoreDir;
-  Text<45> OnlineMessageName;
+  // Paths the kit opens or tests: never cut to a DOS length.
+  Text<255> SemaphoreDir;
+  Text<255> OnlineMessageName;
   bool NodeMessageWaiting = false;
   Text<3> NodeNumber = "1";   // 1..999, shown whole
   Text<3> LineNumber = "01";  // two digits at least ("03", "12", "123")

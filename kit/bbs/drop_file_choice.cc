@@ -85,10 +85,13 @@ FoundFile FindDorinfo(const std::string& dir, int32_t node) {
 }
 
 // A DORINFO file found: the pair when EXITINFO.BBS is beside it, else alone.
+// The pair is as new as the older of its two files, so a stale EXITINFO.BBS
+// of an earlier set-up does not make a fresh DORINFO beat a fresh DOOR32.SYS.
 Found DorinfoFound(const FoundFile& dorinfo, const std::string& dir) {
   const FoundFile exitinfo = FindDropFile(dir + "EXITINFO.BBS");
   Found f{exitinfo.exists ? Format::kDorinfoPair : Format::kDorinfo, dorinfo.name, exitinfo.name,
           dorinfo.mtime};
+  if (exitinfo.exists && exitinfo.mtime < f.mtime) f.mtime = exitinfo.mtime;
   return f;
 }
 

@@ -182,6 +182,33 @@ TEST(DropFileCalls, AStaleDoor32BesideAFreshDoorSysLoses) {
   EXPECT_TRUE(EndedWith(door, door.WaitExit(), 0, 0));
 }
 
+TEST(DropFileCalls, WithoutOptionsAStaleLowerCaseSpellingLosesToTheFreshFile) {
+  // An old set-up's dorinfo1.def and exitinfo.bbs beside the BBS's fresh
+  // DORINFO1.DEF and RemoteAccess 0.04 EXITINFO.BBS: the fresh pair is read,
+  // converted and put back; the stale files are not touched.
+  BbsFixture bbs;
+  WriteLibrary(bbs);
+  DorinfoFile stale;
+  stale.bbs_name = "STALE OLD BBS";
+  bbs.Write("bbs/dorinfo1.def", stale.Text());
+  const std::string stale_record = ExitInfoBytes(kExitInfoRa004, 24, 9);
+  bbs.Write("bbs/exitinfo.bbs", stale_record);
+  MakeStale(bbs.Path("bbs/dorinfo1.def"));
+  MakeStale(bbs.Path("bbs/exitinfo.bbs"));
+  bbs.WriteDorinfo(DorinfoFile());
+  const std::string record = ExitInfoBytes(kExitInfoRa004, 24, 4);
+  bbs.WriteExitInfo(record);
+  Door door(bbs);
+  EXPECT_TRUE(door.RunSteps(TypicalCall())) << door.Describe();
+  EXPECT_TRUE(EndedWith(door, door.WaitExit(), 0, 0));
+  EXPECT_TRUE(door.caller().screen().Contains("Returning to HARBOUR LIGHTS BBS"))
+      << door.caller().screen().Dump();
+  EXPECT_EQ(bbs.Read("bbs/EXITINFO.BBS"), Ra004AfterRoundTrip(record));
+  EXPECT_EQ(bbs.Read("bbs/exitinfo.bbs"), stale_record);
+  EXPECT_EQ(bbs.List("bbs"), (std::vector<std::string>{"DORINFO1.DEF", "EXITINFO.BBS",
+                                                       "dorinfo1.def", "exitinfo.bbs"}));
+}
+
 TEST(DropFileCalls, AMissingNamedDropFileEndsWithCodeFourAndItsPath) {
   BbsFixture bbs;
   WriteLibrary(bbs);
