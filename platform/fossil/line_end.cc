@@ -63,12 +63,6 @@ LineEnd LineEnd::Direct(int fd, bool owned) {
   return end;
 }
 
-LineEnd LineEnd::LocalOutput(int fd) {
-  LineEnd end(fd, true);
-  end.counted_ = false;
-  return end;
-}
-
 LineEnd::~LineEnd() { Release(); }
 
 LineEnd::LineEnd(LineEnd&& other) noexcept { *this = std::move(other); }
@@ -79,7 +73,6 @@ LineEnd& LineEnd::operator=(LineEnd&& other) noexcept {
     fd_ = other.fd_;
     socket_ = other.socket_;
     close_ = other.close_;
-    counted_ = other.counted_;
     restore_flags_ = other.restore_flags_;
     other.fd_ = -1;
     other.close_ = false;
@@ -106,7 +99,7 @@ long LineEnd::Read(uint8_t* buf, size_t size) {
 
 long LineEnd::Write(const uint8_t* buf, size_t size) {
   for (;;) {
-    if (counted_) ++g_write_calls;
+    ++g_write_calls;
     ssize_t n = socket_ ? send(fd_, buf, size, MSG_DONTWAIT | MSG_NOSIGNAL) : write(fd_, buf, size);
     if (n < 0 && errno == EINTR) continue;
     return n;

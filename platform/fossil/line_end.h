@@ -16,9 +16,6 @@ class LineEnd {
   // An fd already in non-blocking mode (opened by the driver), used as it is;
   // closed with the LineEnd when owned.
   static LineEnd Direct(int fd, bool owned);
-  // fd prepared for writing like a line's, for the door's own local output:
-  // its writes are not counted as writes to the caller.
-  static LineEnd LocalOutput(int fd);
   ~LineEnd();
   LineEnd(LineEnd&& other) noexcept;
   LineEnd& operator=(LineEnd&& other) noexcept;
@@ -35,7 +32,6 @@ class LineEnd {
   int fd_ = -1;
   bool socket_ = false;
   bool close_ = false;
-  bool counted_ = true;
   int restore_flags_ = -1;  // O_NONBLOCK was set on a shared description
 };
 

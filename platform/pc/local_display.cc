@@ -4,7 +4,10 @@
 // host terminal's set-up and restoration, and the exit text.
 #include "platform/pc/local_display.h"
 
+#include <limits.h>
+#include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,7 +20,6 @@
 #include "platform/dos/wait.h"
 #include "platform/fossil/handle_check.h"
 #include "platform/fossil/int14.h"
-#include "platform/fossil/line_end.h"
 #include "platform/pc/console.h"
 #include "platform/pc/cp437.h"
 #include "platform/pc/keyboard.h"
@@ -38,7 +40,6 @@ struct Display {
   LocalTarget target = LocalTarget::kNone;
   bool active = false;
   int out_fd = 1;
-  fossil::LineEnd out;        // out_fd, written without blocking
   bool broken = false;        // the output refused a write: nothing more is written
   std::vector<int> line_fds;  // the caller's line: never written to
   int hook_id = 0;
@@ -64,12 +65,42 @@ std::string& Pending() {
   return pending;
 }
 
-// Writes what `end` takes now. False when bytes were dropped because the
-// output was full (a pipe nobody reads, a stopped terminal): the door never
-// waits for its local output. *failed is set when the output refused it.
-bool WriteNow(fossil::LineEnd& end, const char* data, size_t size, bool* failed) {
+// One write that never blocks, on the door's own descriptor (no second
+// description of it is kept open, so the reader sees end of file when the
+// descriptor is closed): a socket takes a non-blocking send; a pipe or a
+// terminal is asked with a zero-timeout poll and given at most PIPE_BUF
+// bytes, which a pipe or terminal that polls writable takes without
+// waiting; a file never blocks. -1 with EAGAIN when nothing can go now.
+long WriteWithoutWaiting(int fd, const char* data, size_t size) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return -1;
+  for (;;) {
+    ssize_t n;
+    if (S_ISSOCK(st.st_mode)) {
+      n = send(fd, data, size, MSG_DONTWAIT | MSG_NOSIGNAL);
+    } else if (S_ISREG(st.st_mode)) {
+      n = write(fd, data, size);
+    } else {
+      pollfd p{fd, POLLOUT, 0};
+      const int r = poll(&p, 1, 0);
+      if (r < 0 && errno == EINTR) continue;
+      if (r == 0 || (r > 0 && !(p.revents & POLLOUT) && !(p.revents & (POLLERR | POLLHUP)))) {
+        errno = EAGAIN;
+        return -1;
+      }
+      n = write(fd, data, size < PIPE_BUF ? size : PIPE_BUF);
+    }
+    if (n < 0 && errno == EINTR) continue;
+    return n;
+  }
+}
+
+// Writes what fd takes now. False when bytes were dropped because the output
+// was full (a pipe nobody reads): the door never waits for its local output.
+// *failed is set when the output refused it.
+bool WriteNow(int fd, const char* data, size_t size, bool* failed) {
   while (size > 0) {
-    long n = end.Write(reinterpret_cast<const uint8_t*>(data), size);
+    long n = WriteWithoutWaiting(fd, data, size);
     if (n > 0) {
       data += n;
       size -= static_cast<size_t>(n);
@@ -84,23 +115,23 @@ bool WriteNow(fossil::LineEnd& end, const char* data, size_t size, bool* failed)
 
 void WriteAll(int fd, const char* data, size_t size) {
   Display& d = D();
-  if (fd == d.out_fd && d.out.fd() >= 0) {
-    if (d.broken) return;
-    bool failed = false;
-    if (!WriteNow(d.out, data, size, &failed)) {
-      // A closed log pipe ends the local display, not the door; a full one
-      // loses these bytes, so the next frame is drawn whole.
-      if (failed) d.broken = true;
-      d.has_last = false;
-    }
+  bool failed = false;
+  if (fd != d.out_fd) {
+    WriteNow(fd, data, size, &failed);
     return;
   }
-  fossil::LineEnd end = fossil::LineEnd::LocalOutput(fd);
-  bool failed = false;
-  if (end.fd() >= 0) WriteNow(end, data, size, &failed);
+  if (d.broken) return;
+  if (!WriteNow(fd, data, size, &failed)) {
+    // A closed log pipe ends the local display, not the door; a full one
+    // loses these bytes, so the next frame is drawn whole.
+    if (failed) d.broken = true;
+    d.has_last = false;
+  }
 }
 
-void WriteAll(int fd, const std::string& s) { WriteAll(fd, s.data(), s.size()); }
+void WriteAll(int fd, const std::string& s) {
+  WriteAll(fd, s.data(), s.size());
+}
 
 // CP437 text as the terminal shows it; line ends kept, every other byte a glyph.
 std::string ToTerminalText(const char* bytes, int length) {
@@ -175,7 +206,9 @@ int LineBelowContent() {
   return last < d.size.lines ? last : d.size.lines;
 }
 
-bool IsTerminal(int fd) { return isatty(fd) == 1; }
+bool IsTerminal(int fd) {
+  return isatty(fd) == 1;
+}
 
 // True when fd is (another descriptor of) the caller's line: the caller's
 // bytes must never be taken as keys of the sysop's keyboard, sysop keys
@@ -250,7 +283,6 @@ void StartLocalDisplayWith(LocalTarget target, int out_fd) {
   early.swap(Pending());
   g_ever_started = true;
   if (target == LocalTarget::kNone) return;
-  d.out = fossil::LineEnd::LocalOutput(out_fd);
   if (target == LocalTarget::kRaw) d.raw = early;
   d.hook_id = dos::AddBeforeBlockHook(PresentLocal);
   if (target == LocalTarget::kTty) {
@@ -260,7 +292,9 @@ void StartLocalDisplayWith(LocalTarget target, int out_fd) {
   }
 }
 
-LocalTarget CurrentLocalTarget() { return D().target; }
+LocalTarget CurrentLocalTarget() {
+  return D().target;
+}
 
 void PresentLocal() {
   Display& d = D();
