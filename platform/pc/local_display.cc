@@ -129,9 +129,7 @@ void WriteAll(int fd, const char* data, size_t size) {
   }
 }
 
-void WriteAll(int fd, const std::string& s) {
-  WriteAll(fd, s.data(), s.size());
-}
+void WriteAll(int fd, const std::string& s) { WriteAll(fd, s.data(), s.size()); }
 
 // CP437 text as the terminal shows it; line ends kept, every other byte a glyph.
 std::string ToTerminalText(const char* bytes, int length) {
@@ -206,9 +204,7 @@ int LineBelowContent() {
   return last < d.size.lines ? last : d.size.lines;
 }
 
-bool IsTerminal(int fd) {
-  return isatty(fd) == 1;
-}
+bool IsTerminal(int fd) { return isatty(fd) == 1; }
 
 // True when fd is (another descriptor of) the caller's line: the caller's
 // bytes must never be taken as keys of the sysop's keyboard, sysop keys
@@ -292,9 +288,7 @@ void StartLocalDisplayWith(LocalTarget target, int out_fd) {
   }
 }
 
-LocalTarget CurrentLocalTarget() {
-  return D().target;
-}
+LocalTarget CurrentLocalTarget() { return D().target; }
 
 void PresentLocal() {
   Display& d = D();
