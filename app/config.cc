@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "app/settings.h"
 #include "kit/bbs/text_utils.h"
 #include "kit/terminal/output.h"
 #include "platform/dos/env.h"
@@ -40,7 +41,9 @@ int32_t ReadNumber(dos::TextReader& file) {
   return value;
 }
 
-uint8_t LowByte(int32_t value) { return static_cast<uint8_t>(value & 0xFF); }
+uint8_t LowByte(int32_t value) {
+  return static_cast<uint8_t>(value & 0xFF);
+}
 
 }  // namespace
 
@@ -65,6 +68,9 @@ bool ReadConfiguration() {
   Config.ViewTextColor = LowByte(ReadNumber(*file));
   Config.UnderlineColor = LowByte(ReadNumber(*file));
   Config.HeaderColor = LowByte(ReadNumber(*file));
+  Config.FindOn = false;
+  Config.Charset.clear();
+  ReadSettings(*file, &Config);
 
   if (Config.MenuHeader.empty()) Config.MenuHeader = "Tavlin!";
   const bool complete = !Config.TextPath.empty() && !Config.CataloguePath.empty();
@@ -95,9 +101,9 @@ void ShowDebugInfo() {
   ClearScreen();
   LocalPrintLn(0, 7, 0, "Names of Files & Descriptions: ");
   for (int i = 1; i <= Catalogue.EntryCount && i <= kMaxEntries; ++i) {
-    LocalPrintLn(0, 14, 0,
-                 TrimRight(Catalogue.EntryName[i]) + " - " +
-                     TrimRight(Catalogue.EntryDescription[i]));
+    LocalPrintLn(
+        0, 14, 0,
+        TrimRight(Catalogue.EntryName[i]) + " - " + TrimRight(Catalogue.EntryDescription[i]));
   }
   NewLine();
   LocalPrintLn(0, 7, 0, "DORINFO Path: " + Config.DorinfoPath);
