@@ -231,7 +231,7 @@ void WaitASecond(Display&) {
 }
 
 void CtrlFCode(Display& d) {
-  if (LastOfLine(d)) {
+  if (ShowFileCodeLength(d.line, d.p) < 2) {
     d.piece += kNotAvailable;
     return;
   }
@@ -240,16 +240,16 @@ void CtrlFCode(Display& d) {
 }
 
 void CtrlKCode(Display& d) {
-  if (LastOfLine(d)) {
+  const size_t length = ShowFileCodeLength(d.line, d.p);
+  if (length < 2) {
     d.piece += kNotAvailable;
     return;
   }
-  ++d.p;
-  const char letter = d.line[d.p];
+  const char letter = d.line[d.p + 1];
   if (letter == ']' || letter == '[') {
     // The digits that follow, as many as the line holds (three or two).
-    const std::string digits = d.line.substr(d.p + 1, letter == ']' ? 3 : 2);
-    d.p += digits.size();
+    const std::string digits = d.line.substr(d.p + 2, length - 2);
+    d.p += length - 1;
     if (letter == ']') {
       d.piece += PromptText(digits);
     } else if (digits.size() == 2) {
@@ -257,6 +257,7 @@ void CtrlKCode(Display& d) {
     }
     return;
   }
+  ++d.p;
   d.piece += LookUpCode(kCtrlKCodes, letter, d);
 }
 
@@ -406,21 +407,6 @@ void ReloadExitInfo() {
   file->Close();
 }
 
-// The file to open: directory and name, upper case, and ".ANS" (for an ANSI
-// caller, when it exists; colours and paging then off) or ".ASC" added to a
-// name without a dot.
-std::string ResolveName(const std::string& file_name, const std::string& directory, Display& d) {
-  std::string name = file_name;
-  if (!directory.empty()) name = AddBackslash(directory) + name;
-  name = UpperText(name);
-  if (name.find('.') != std::string::npos) return name;
-  if (Door.AnsiGraphics && FileExists(Cut255(name + ".ANS"))) {
-    d.text_color = d.pause_style = d.prompt_color = 0;
-    return Cut255(name + ".ANS");
-  }
-  return Cut255(name + ".ASC");
-}
-
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -429,6 +415,35 @@ int HexDigit(char c) {
 }
 
 }  // namespace
+
+std::string ShowFilePath(const std::string& file_name, const std::string& directory,
+                         bool* ansi_variant) {
+  if (ansi_variant) *ansi_variant = false;
+  std::string name = Cut255(file_name);
+  if (!directory.empty()) name = AddBackslash(Cut255(directory)) + name;
+  name = UpperText(name);
+  if (name.find('.') != std::string::npos) return name;
+  if (Door.AnsiGraphics && FileExists(Cut255(name + ".ANS"))) {
+    if (ansi_variant) *ansi_variant = true;
+    return Cut255(name + ".ANS");
+  }
+  return Cut255(name + ".ASC");
+}
+
+size_t ShowFileCodeLength(const std::string& line, size_t p) {
+  if (p >= line.size()) return 0;
+  const uint8_t c = static_cast<uint8_t>(line[p]);
+  if (c != 6 && c != 11) return 0;
+  // A code cut off by the end of the line is the control character alone.
+  if (p + 1 >= line.size()) return 1;
+  const char letter = line[p + 1];
+  if (c == 11 && (letter == ']' || letter == '[')) {
+    const size_t wanted = letter == ']' ? 3 : 2;
+    const size_t left = line.size() - (p + 2);
+    return 2 + (left < wanted ? left : wanted);
+  }
+  return 2;
+}
 
 void SetHexColor(const std::string& code) {
   // A digit that is not hexadecimal leaves its half of the colour (the
@@ -457,7 +472,10 @@ void ShowFile(uint8_t text_color, uint8_t pause_style, uint8_t prompt_color,
   d.flags1 = FlagsToString(Record()[exitinfo::kAttributeBits]);
   d.flags2 = FlagsToString(Record()[exitinfo::kAttributeBits2]);
 
-  const std::string name = ResolveName(Cut255(file_name), Cut255(directory), d);
+  // An ANSI variant is shown without colour changes and without paging.
+  bool ansi_variant = false;
+  const std::string name = ShowFilePath(file_name, directory, &ansi_variant);
+  if (ansi_variant) d.text_color = d.pause_style = d.prompt_color = 0;
   try {
     d.file = dos::TextReader::Open(name);
   } catch (const dos::RunTimeFault&) {

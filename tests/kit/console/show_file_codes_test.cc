@@ -243,6 +243,24 @@ TEST_F(ShowFileCodesTest, CodesCutOffByTheEndOfTheLine) {
   EXPECT_EQ(Sent(), "xN/A\r\nAB\r\n");
 }
 
+// The length of a code as the search leaves it out, which is how far
+// ShowFile moves over it: the cases above once more, and plain characters.
+TEST(ShowFileCodeLength, AsShowFileReadsTheCodes) {
+  const std::string f(1, kCtrlF), k(1, kCtrlK);
+  const struct {
+    std::string line;
+    size_t p, length;
+  } cases[] = {
+      {f + "A rest", 0, 2}, {k + "O", 0, 2},  {k + "]497x", 0, 5}, {k + "]49", 0, 4},
+      {k + "[1Ex", 0, 4},   {k + "[1", 0, 3}, {k + "[", 0, 2},     {"a" + f, 1, 1},
+      {"a" + k, 1, 1},      {f + f, 0, 2},    {"plain", 0, 0},     {"\x1B[0m", 0, 0},
+      {"", 0, 0},           {"ab", 5, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ShowFileCodeLength(c.line, c.p), c.length) << c.line;
+  }
+}
+
 TEST_F(ShowFileCodesTest, ALongValueIsCutToEightyCharactersAndKeepsItsLineEnd) {
   Door.UserCity = std::string(100, 'c');
   EXPECT_EQ(Show(std::string(1, kCtrlF) + "B"), "C" + std::string(79, 'c') + "\r\n");
