@@ -21,8 +21,8 @@ constexpr size_t kDescriptionColumns = 65;
 
 void StoreEntry(CatalogueTable& table, int index, const std::string& line) {
   table.EntryName[index] = line.substr(0, kNameColumns);
-  table.EntryDescription[index] =
-      line.size() > kDescriptionStart ? line.substr(kDescriptionStart, kDescriptionColumns)
+  table.EntryDescription[index] = line.size() > kDescriptionStart
+                                      ? line.substr(kDescriptionStart, kDescriptionColumns)
                                       : std::string();
 }
 
@@ -45,7 +45,16 @@ void ReadEntries(dos::TextReader& reader, CatalogueFile* out, bool keep_lines) {
   out->Table.EntryCount = static_cast<uint8_t>(lines);
 }
 
+std::string& Loaded() {
+  static std::string name;
+  return name;
+}
+
 }  // namespace
+
+const std::string& LoadedCatalogueName() {
+  return Loaded();
+}
 
 std::string CatalogueFilePath(const std::string& name) {
   const std::string base = name.empty() ? std::string("TAVLIN") : name;
@@ -82,5 +91,6 @@ void LoadCatalogue(const std::string& name) {
   ReadEntries(*file, read.get(), false);
   file->Close();
   Catalogue = read->Table;
+  Loaded() = name;
   if (read->Cut) LocalPrintLn(0, 12, 0, "\xFE Only the first 99 topics of " + path + " are listed");
 }
