@@ -21,8 +21,8 @@ constexpr size_t kDescriptionColumns = 65;
 
 void StoreEntry(CatalogueTable& table, int index, const std::string& line) {
   table.EntryName[index] = line.substr(0, kNameColumns);
-  table.EntryDescription[index] = line.size() > kDescriptionStart
-                                      ? line.substr(kDescriptionStart, kDescriptionColumns)
+  table.EntryDescription[index] =
+      line.size() > kDescriptionStart ? line.substr(kDescriptionStart, kDescriptionColumns)
                                       : std::string();
 }
 
@@ -52,9 +52,7 @@ std::string& Loaded() {
 
 }  // namespace
 
-const std::string& LoadedCatalogueName() {
-  return Loaded();
-}
+const std::string& LoadedCatalogueName() { return Loaded(); }
 
 std::string CatalogueFilePath(const std::string& name) {
   const std::string base = name.empty() ? std::string("TAVLIN") : name;

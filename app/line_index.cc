@@ -42,7 +42,8 @@ bool FillAt(TopicLines* lines, uint64_t offset) {
 
 // The byte at offset, or -1 past the end of the file.
 int ByteAt(TopicLines* lines, uint64_t offset) {
-  if (offset < lines->buffer_offset || offset >= lines->buffer_offset + lines->buffer_length) {
+  if (offset < lines->buffer_offset ||
+      offset >= lines->buffer_offset + lines->buffer_length) {
     if (!FillAt(lines, offset)) return -1;
   }
   return static_cast<unsigned char>(lines->buffer[offset - lines->buffer_offset]);
@@ -142,9 +143,7 @@ void CloseTopicLines(TopicLines* lines) {
   lines->buffer_length = 0;
 }
 
-int32_t LineCount(const TopicLines& lines) {
-  return static_cast<int32_t>(lines.starts.size());
-}
+int32_t LineCount(const TopicLines& lines) { return static_cast<int32_t>(lines.starts.size()); }
 
 std::string ReadLineAt(TopicLines* lines, int32_t i) {
   if (i < 0 || i >= LineCount(*lines) || !lines->file) return std::string();

@@ -26,41 +26,21 @@ constexpr uint8_t kEnter = 13;
 constexpr int kMessageMs = 2000;
 const char kCursorUp[] = "\x1B[A";
 
-int L() {
-  return Door.ScreenLength;
-}
-int N() {
-  return Catalogue.EntryCount;
-}
+int L() { return Door.ScreenLength; }
+int N() { return Catalogue.EntryCount; }
 
-bool ListLongerThanOnePage() {
-  return N() > L() - 7;
-}
-bool LastPageOnScreen() {
-  return FirstShown > N();
-}
-bool EntriesFollowPage() {
-  return FirstShown <= N();
-}
+bool ListLongerThanOnePage() { return N() > L() - 7; }
+bool LastPageOnScreen() { return FirstShown > N(); }
+bool EntriesFollowPage() { return FirstShown <= N(); }
 
-std::string Centred(const std::string& text) {
-  return CenterText(text, 79);
-}
+std::string Centred(const std::string& text) { return CenterText(text, 79); }
+
+std::string EntryNumber(int entry) { return " " + PadLeft(IntToText(entry), 2) + ". "; }
 
 // With Find = on the prompts name the key F; in the results [E] goes back.
-bool FindOn() {
-  return Config.FindOn || Menu.Results;
-}
-std::string FindKeyWords() {
-  return FindOn() ? "[F] to find, " : "";
-}
-std::string ExitWords() {
-  return Menu.Results ? "[E] to go back" : "[E] to exit";
-}
-
-std::string EntryNumber(int entry) {
-  return " " + PadLeft(IntToText(entry), 2) + ". ";
-}
+bool FindOn() { return Config.FindOn || Menu.Results; }
+std::string FindKeyWords() { return FindOn() ? "[F] to find, " : ""; }
+std::string ExitWords() { return Menu.Results ? "[E] to go back" : "[E] to exit"; }
 
 const std::string& Description(int entry) {
   static const std::string none;

@@ -13,10 +13,10 @@ struct Choice {
 
 // The menu's position between pages and choices (one menu at a time).
 struct MenuState {
-  int PageCapacity = 0;    // S: entries per page plus one
-  int PageDrawn = 0;       // entries on the page last drawn, plus one
-  int CursorEntry = 1;     // entry under the highlight bar
-  int CursorRow = 1;       // list row of the bar, 1 = the first entry row
+  int PageCapacity = 0;  // S: entries per page plus one
+  int PageDrawn = 0;     // entries on the page last drawn, plus one
+  int CursorEntry = 1;   // entry under the highlight bar
+  int CursorRow = 1;     // list row of the bar, 1 = the first entry row
   bool Highlight = false;  // the bar is to be drawn before the next key
   bool NewList = true;     // the cursor starts again at entry 1, row 1
   // The menu shows a search's results (app/find.h): the header below, [E]
