@@ -74,12 +74,34 @@ bool AskAndSearch() {
   return true;
 }
 
-void BrowseResults() {
-  // The menu as the caller left it, put back whole on the way out.
-  auto catalogue = std::make_unique<CatalogueTable>(Catalogue);
-  const uint8_t first_shown = FirstShown;
-  const MenuState menu = Menu;
+namespace {
 
+// The menu as the caller left it, put back whole on every way out.
+class KeepMenu {
+ public:
+  KeepMenu()
+      : catalogue_(std::make_unique<CatalogueTable>(Catalogue)),
+        first_shown_(FirstShown),
+        menu_(Menu) {}
+  ~KeepMenu() {
+    Catalogue = *catalogue_;
+    FirstShown = first_shown_;
+    Menu = menu_;
+    Shown = FindResult();
+  }
+  KeepMenu(const KeepMenu&) = delete;
+  KeepMenu& operator=(const KeepMenu&) = delete;
+
+ private:
+  std::unique_ptr<CatalogueTable> catalogue_;
+  uint8_t first_shown_;
+  MenuState menu_;
+};
+
+}  // namespace
+
+void BrowseResults() {
+  KeepMenu keep;
   MenuEnd end;
   do {
     ShownWords = PendingWords;
@@ -92,19 +114,18 @@ void BrowseResults() {
     FirstShown = 1;
     end = MenuLoop();
   } while (end == MenuEnd::kFindAgain);
-
-  Catalogue = *catalogue;
-  FirstShown = first_shown;
-  Menu = menu;
-  Shown = FindResult();
 }
 
 void ShowFoundTopic(int entry) {
   if (entry < 1 || entry > static_cast<int>(Shown.topics.size())) return;
   const FoundTopic& topic = Shown.topics[static_cast<size_t>(entry - 1)];
-  ViewerSearch.Active = true;
-  ViewerSearch.Words = ShownWords;
-  ViewerSearch.OpenLine = topic.first_line;
+  struct Search {
+    Search(const FindWords& words, int32_t line) {
+      ViewerSearch.Active = true;
+      ViewerSearch.Words = words;
+      ViewerSearch.OpenLine = line;
+    }
+    ~Search() { ViewerSearch = ViewerFind(); }
+  } search(ShownWords, topic.first_line);
   ShowTopic(topic.name);
-  ViewerSearch = ViewerFind();
 }
