@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "app/settings.h"
 #include "kit/bbs/text_utils.h"
 
 #ifndef TAVLIN_VERSION
@@ -164,6 +165,21 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options,
 
 std::string VersionText() { return std::string("tavlin ") + TAVLIN_VERSION + "\n"; }
 
+// The settings TAVLIN.CFG may hold after line 11, from the door's own table.
+std::string SettingsUsage() {
+  std::string text = "Settings in TAVLIN.CFG after line 11 (lines \"Name = value\", any case):\n";
+  for (const SettingName& s : KnownSettings()) {
+    std::string left = std::string("  ") + s.name + " = " + s.values;
+    // The meaning in the column of the options' texts, on a line of its own
+    // after a long name.
+    const size_t column = 23;
+    left += left.size() < column ? std::string(column - left.size(), ' ')
+                                 : "\n" + std::string(column, ' ');
+    text += left + s.meaning + "\n";
+  }
+  return text + "\n";
+}
+
 std::string UsageText() {
   return "Usage: tavlin [OPTION]... [CATALOGUE.DAT] [TOPIC] [DEBUG]\n"
          "       tavlin --check [CATALOGUE.DAT]\n"
@@ -185,5 +201,6 @@ std::string UsageText() {
          "  -h, --help           show this text and exit\n"
          "  -V, --version        show the version and exit\n"
          "\n"
+         + SettingsUsage() +
          "Exit status: 0-8 the call's outcome for the BBS; 64 a bad command line.\n";
 }

@@ -10,9 +10,8 @@ namespace {
 constexpr size_t kSettingLineLength = 255;
 
 const std::vector<SettingName> kSettings = {
-    {"Find", "on or off", "the caller may search the help library with the key F"},
-    {"Charset", "cp437, utf8 or auto",
-     "the caller's character set, unless VX_CHARSET or --charset says otherwise"},
+    {"Find", "on or off", "callers may search the topics with the key F"},
+    {"Charset", "cp437, utf8 or auto", "the caller's character set (VX_CHARSET, --charset win)"},
 };
 
 bool IsNameChar(char c) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/settings.h"
+
 namespace {
 
 struct Parsed {
@@ -88,6 +90,24 @@ TEST(OptionsTest, VersionIsOneLineOfTheReleaseForm) {
   const std::string v = VersionText();
   EXPECT_EQ(v.rfind("tavlin 1.3.", 0), 0u) << v;
   EXPECT_EQ(v.find('\n'), v.size() - 1);
+}
+
+}  // namespace
+
+namespace {
+
+// --help lists every setting TAVLIN.CFG may hold, from the door's table.
+TEST(UsageText, NamesEverySetting) {
+  const std::string usage = UsageText();
+  for (const SettingName& s : KnownSettings()) {
+    EXPECT_NE(usage.find(std::string("  ") + s.name + " = " + s.values), std::string::npos)
+        << s.name;
+    // The meaning's line fits an 80-column terminal.
+    const size_t meaning = usage.find(s.meaning);
+    ASSERT_NE(meaning, std::string::npos) << s.name;
+    const size_t line_start = usage.rfind('\n', meaning) + 1;
+    EXPECT_LE(usage.find('\n', meaning) - line_start, 80u) << s.name;
+  }
 }
 
 }  // namespace
