@@ -165,6 +165,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options,
 
 std::string VersionText() { return std::string("tavlin ") + TAVLIN_VERSION + "\n"; }
 
+namespace {
+
 // The settings TAVLIN.CFG may hold after line 11, from the door's own table.
 std::string SettingsUsage() {
   std::string text = "Settings in TAVLIN.CFG after line 11 (lines \"Name = value\", any case):\n";
@@ -179,6 +181,8 @@ std::string SettingsUsage() {
   }
   return text + "\n";
 }
+
+}  // namespace
 
 std::string UsageText() {
   return "Usage: tavlin [OPTION]... [CATALOGUE.DAT] [TOPIC] [DEBUG]\n"

@@ -2,6 +2,8 @@
 // knows.
 #include "app/settings.h"
 
+#include <algorithm>
+
 #include "kit/bbs/text_utils.h"
 #include "platform/dos/files.h"
 
@@ -35,7 +37,44 @@ std::string Lower(const std::string& s) {
   return out;
 }
 
+// Edits (a letter changed, left out, added, or two neighbours swapped) from
+// a to b.
+size_t EditDistance(const std::string& a, const std::string& b) {
+  const size_t n = a.size(), m = b.size();
+  std::vector<std::vector<size_t>> d(n + 1, std::vector<size_t>(m + 1));
+  for (size_t i = 0; i <= n; ++i) d[i][0] = i;
+  for (size_t j = 0; j <= m; ++j) d[0][j] = j;
+  for (size_t i = 1; i <= n; ++i) {
+    for (size_t j = 1; j <= m; ++j) {
+      const size_t change = d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
+      size_t best = std::min(change, std::min(d[i - 1][j], d[i][j - 1]) + 1);
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+        best = std::min(best, d[i - 2][j - 2] + 1);
+      }
+      d[i][j] = best;
+    }
+  }
+  return d[n][m];
+}
+
 }  // namespace
+
+const SettingName* MisspeltSettingName(const std::string& name) {
+  if (name.empty() || FindSettingName(name)) return nullptr;
+  const std::string upper = UpperText(name);
+  const SettingName* nearest = nullptr;
+  size_t nearest_distance = 0;
+  for (const SettingName& s : kSettings) {
+    const std::string known = UpperText(s.name);
+    const size_t allowed = known.size() >= 6 ? 2 : 1;
+    const size_t distance = EditDistance(upper, known);
+    if (distance <= allowed && (!nearest || distance < nearest_distance)) {
+      nearest = &s;
+      nearest_distance = distance;
+    }
+  }
+  return nearest;
+}
 
 const std::vector<SettingName>& KnownSettings() {
   return kSettings;

@@ -106,6 +106,23 @@ TEST(SettingNames, TheTableAndTheLineForm) {
     EXPECT_STRNE(s.meaning, "");
   }
 
+  // Names the checker can tell are misspelt, and names it leaves as notes.
+  const std::pair<const char*, const char*> misspelt[] = {
+      {"Fnd", "Find"},        {"FIMD", "Find"},      {"Finds", "Find"},       {"Fidn", "Find"},
+      {"Charest", "Charset"}, {"charst", "Charset"}, {"CharSets", "Charset"}, {"Chrst", "Charset"},
+      {"Find", nullptr},      {"Search", nullptr},   {"Fun", nullptr},        {"Colour", nullptr},
+      {"", nullptr},
+  };
+  for (const auto& m : misspelt) {
+    const SettingName* near = MisspeltSettingName(m.first);
+    if (m.second) {
+      ASSERT_NE(near, nullptr) << m.first;
+      EXPECT_STREQ(near->name, m.second) << m.first;
+    } else {
+      EXPECT_EQ(near, nullptr) << m.first;
+    }
+  }
+
   struct Case {
     const char* line;
     bool setting;
