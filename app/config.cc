@@ -66,8 +66,6 @@ bool ReadConfiguration() {
   Config.ViewTextColor = LowByte(ReadNumber(*file));
   Config.UnderlineColor = LowByte(ReadNumber(*file));
   Config.HeaderColor = LowByte(ReadNumber(*file));
-  Config.FindOn = false;
-  Config.Charset.clear();
   ReadSettings(*file, &Config);
 
   if (Config.MenuHeader.empty()) Config.MenuHeader = "Tavlin!";

@@ -122,6 +122,8 @@ bool ApplySetting(const SettingName& setting, const std::string& value, Configur
 }
 
 void ReadSettings(dos::TextReader& file, Configuration* config) {
+  config->FindOn = false;
+  config->Charset.clear();
   while (!file.Eof()) {
     std::string name, value;
     if (!SplitSettingLine(file.ReadLine(kSettingLineLength), &name, &value)) continue;

@@ -42,5 +42,6 @@ bool SplitSettingLine(const std::string& line, std::string* name, std::string* v
 bool ApplySetting(const SettingName& setting, const std::string& value, Configuration* config);
 
 // Reads the lines left in the file after the sixth number and applies the
-// settings among them; later lines of the same setting win.
+// settings among them (each starts unset); later lines of the same setting
+// win.
 void ReadSettings(dos::TextReader& file, Configuration* config);
