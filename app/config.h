@@ -20,10 +20,10 @@ struct ConfigurationFile {
     std::string Token;  // as written
   };
   bool Opened = false;
-  bool Read = false;           // opened and read without a fault
-  dos::RunTimeFault Fault{};   // when not: the run-time error the door ends with
-  int BadNumber = -1;          // with error 106: the number (0-5) that does not convert
-  Configuration Values;        // what the door's Config holds after reading it
+  bool Read = false;          // opened and read without a fault
+  dos::RunTimeFault Fault{};  // when not: the run-time error the door ends with
+  int BadNumber = -1;         // with error 106: the number (0-5) that does not convert
+  Configuration Values;       // what the door's Config holds after reading it
   Number Numbers[kConfigNumbers];
   // The lines after the sixth number's line (kept only when asked for; none
   // when the file ends before the sixth number), the first of them numbered

@@ -13,7 +13,9 @@ const size_t kSettingCount = sizeof(kSettings) / sizeof(kSettings[0]);
 
 namespace {
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+char Lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
 
 std::string LowerText(const std::string& s) {
   std::string out = s;
@@ -21,9 +23,15 @@ std::string LowerText(const std::string& s) {
   return out;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsNameChar(char c) { return IsLetter(c) || (c >= '0' && c <= '9') || c == '-' || c == '_'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+bool IsLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool IsNameChar(char c) {
+  return IsLetter(c) || (c >= '0' && c <= '9') || c == '-' || c == '_';
+}
 
 std::vector<std::string> Values(const SettingRow& row) {
   std::vector<std::string> values;

@@ -435,8 +435,7 @@ void ReloadExitInfo() {
 // name without a dot.
 std::string ResolveName(const std::string& file_name, const std::string& directory, Display& d) {
   bool ansi_variant = false;
-  const std::string name =
-      DisplayFileName(file_name, directory, Door.AnsiGraphics, &ansi_variant);
+  const std::string name = DisplayFileName(file_name, directory, Door.AnsiGraphics, &ansi_variant);
   if (ansi_variant) d.text_color = d.pause_style = d.prompt_color = 0;
   return name;
 }
@@ -450,8 +449,8 @@ int HexDigit(char c) {
 
 }  // namespace
 
-std::string DisplayFileName(const std::string& file_name, const std::string& directory,
-                            bool ansi, bool* ansi_variant) {
+std::string DisplayFileName(const std::string& file_name, const std::string& directory, bool ansi,
+                            bool* ansi_variant) {
   *ansi_variant = false;
   std::string name = file_name;
   if (!directory.empty()) name = AddBackslash(directory) + name;

@@ -14,8 +14,8 @@ void SetHexColor(const std::string& code);
 // its separator) in front, all upper case, and for a name without a dot the
 // ".ANS" variant (for an ANSI caller, when it exists: *ansi_variant is then
 // true) or ".ASC".
-std::string DisplayFileName(const std::string& file_name, const std::string& directory,
-                            bool ansi, bool* ansi_variant);
+std::string DisplayFileName(const std::string& file_name, const std::string& directory, bool ansi,
+                            bool* ansi_variant);
 
 // One line of a display file as ShowFile's code tables read it, for readers
 // that only look (the library checker): what reaches the caller's screen
