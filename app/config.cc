@@ -62,9 +62,7 @@ class ConfigReader {
   int line_ = 0;  // lines read so far, the current one included once begun
 };
 
-uint8_t LowByte(int32_t value) {
-  return static_cast<uint8_t>(value & 0xFF);
-}
+uint8_t LowByte(int32_t value) { return static_cast<uint8_t>(value & 0xFF); }
 
 }  // namespace
 
@@ -147,9 +145,9 @@ void ShowDebugInfo() {
   ClearScreen();
   LocalPrintLn(0, 7, 0, "Names of Files & Descriptions: ");
   for (int i = 1; i <= Catalogue.EntryCount && i <= kMaxEntries; ++i) {
-    LocalPrintLn(
-        0, 14, 0,
-        TrimRight(Catalogue.EntryName[i]) + " - " + TrimRight(Catalogue.EntryDescription[i]));
+    LocalPrintLn(0, 14, 0,
+                 TrimRight(Catalogue.EntryName[i]) + " - " +
+                     TrimRight(Catalogue.EntryDescription[i]));
   }
   NewLine();
   LocalPrintLn(0, 7, 0, "DORINFO Path: " + Config.DorinfoPath);

@@ -19,22 +19,7 @@ void WriteStdoutLine(const std::string& line) {
   pc::WriteExitText(bytes.data(), static_cast<int>(bytes.size()));
 }
 
-std::vector<std::string> ReportLines() {
-  int16_t code = static_cast<int16_t>(dos::ExitCode());
-  return {
-      "Date : " + DateString() + " At " + TimeString(),
-      "Run-time error occurred",
-      "Exitcode = " + IntToText(code),
-      ErrorText(code),
-      "Address of error:",
-      "  Segment: " + HexWord(dos::ErrorSegment()),
-      "  Offset:  " + HexWord(dos::ErrorOffset()),
-  };
-}
-
-}  // namespace
-
-std::string ErrorDescription(int16_t number) {
+std::string Description(int16_t number) {
   struct Entry {
     int number;
     const char* text;
@@ -84,6 +69,21 @@ std::string ErrorDescription(int16_t number) {
   return IntToText(number);
 }
 
+std::vector<std::string> ReportLines() {
+  int16_t code = static_cast<int16_t>(dos::ExitCode());
+  return {
+      "Date : " + DateString() + " At " + TimeString(),
+      "Run-time error occurred",
+      "Exitcode = " + IntToText(code),
+      ErrorText(code),
+      "Address of error:",
+      "  Segment: " + HexWord(dos::ErrorSegment()),
+      "  Offset:  " + HexWord(dos::ErrorOffset()),
+  };
+}
+
+}  // namespace
+
 std::string ErrorText(int16_t number) {
   const char* label;
   if (number >= 1 && number <= 99) {
@@ -97,7 +97,7 @@ std::string ErrorText(int16_t number) {
   } else {
     label = "UNKNOWN ERROR  :";
   }
-  return label + ErrorDescription(number);
+  return label + Description(number);
 }
 
 std::string HexWord(uint16_t value) {
@@ -136,9 +136,14 @@ void ExitReport() {
   // written still leaves the sysop the report on the console.
   for (const std::string& line : ReportLines()) WriteStdoutLine(line);
   const std::string log_name = "PROG_ERR.LOG";
-  std::unique_ptr<dos::TextWriter> log =
-      FileExists(log_name) ? dos::TextWriter::Append(log_name) : dos::TextWriter::Create(log_name);
+  std::unique_ptr<dos::TextWriter> log = FileExists(log_name)
+                                             ? dos::TextWriter::Append(log_name)
+                                             : dos::TextWriter::Create(log_name);
   for (const std::string& line : ReportLines()) log->WriteLine(line);
   log->Close();
   dos::ClearErrorLocation();
+}
+
+std::string ErrorDescription(int16_t number) {
+  return Description(number);
 }

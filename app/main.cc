@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> rest;
   std::string error;
   if (!ParseOptions(args, &CommandOptions, &rest, &error)) {
-    std::fprintf(stderr, "tavlin: %s\nTry 'tavlin --help' for more information.\n", error.c_str());
+    std::fprintf(stderr, "tavlin: %s\nTry 'tavlin --help' for more information.\n",
+                 error.c_str());
     return kUsageExitStatus;
   }
   if (CommandOptions.Help) {
