@@ -2,8 +2,11 @@
 // description 15-79), its 99 entries and the names it holds.
 #include "app/check_catalogue.h"
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
+#include "app/check_topic_file.h"
 #include "kit/bbs/text_utils.h"
 
 namespace {
@@ -73,6 +76,19 @@ void CheckCatalogueLines(const std::string& path, const CatalogueFile& file, Che
                         Quote(CatalogueFilePath(sub)));
       }
     }
+  }
+  // Descriptions reach the caller's screen as they are written.
+  std::string text;
+  std::vector<size_t> starts;
+  for (const std::string& line : file.Lines) {
+    starts.push_back(text.size());
+    text += line + "\n";
+  }
+  size_t offset = 0;
+  const std::string utf8 = Utf8Problem(text, &offset);
+  if (!utf8.empty()) {
+    const size_t line = std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin();
+    report->Add(path, static_cast<int>(line), utf8);
   }
   if (file.Cut) {
     report->Add(path, kMaxEntries + 1,

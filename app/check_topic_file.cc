@@ -210,6 +210,19 @@ std::string NotAvailableMessage(const std::string& line, const std::vector<size_
 
 }  // namespace
 
+std::string Utf8Problem(const std::string& text, size_t* offset) {
+  size_t length = 0;
+  const size_t first = LooksLikeUtf8(text, &length);
+  if (first == std::string::npos) return std::string();
+  *offset = first;
+  std::string shown;
+  for (size_t i = 0; i < length; ++i) {
+    shown += (i ? " " : "") + Hex(static_cast<uint8_t>(text[first + i]));
+  }
+  return "text looks like UTF-8 (the bytes " + shown +
+         "): the caller's screen shows it as CP437 characters; save it in CP437";
+}
+
 int ScreenColumns(const std::string& line) {
   ColumnCounter counter;
   pc::AnsiParser parser(&counter);
@@ -229,17 +242,9 @@ std::vector<FileProblem> CheckTopicText(const std::string& bytes, TopicReaders r
                                          " bytes after it are never shown (only a SAUCE record "
                                          "may follow it)"});
   }
-  size_t utf8_length = 0;
-  const size_t utf8 = LooksLikeUtf8(text, &utf8_length);
-  if (utf8 != std::string::npos) {
-    std::string shown;
-    for (size_t i = 0; i < utf8_length; ++i) {
-      shown += (i ? " " : "") + Hex(static_cast<uint8_t>(text[utf8 + i]));
-    }
-    out.push_back({LineOf(lines, utf8), "text looks like UTF-8 (the bytes " + shown +
-                                            "): the caller's screen shows it as CP437 "
-                                            "characters; save topics in CP437"});
-  }
+  size_t utf8 = 0;
+  const std::string utf8_message = Utf8Problem(text, &utf8);
+  if (!utf8_message.empty()) out.push_back({LineOf(lines, utf8), utf8_message});
   bool bare_lf = false;
   if (readers.ShowFile) CheckLineEnds(lines, text, &out, &bare_lf);
 

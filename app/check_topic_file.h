@@ -30,6 +30,11 @@ struct TopicReaders {
 // like UTF-8. One problem a line, in line order.
 std::vector<FileProblem> CheckTopicText(const std::string& bytes, TopicReaders readers);
 
+// When every byte above 127 of text belongs to a UTF-8 sequence and there is
+// at least one (text in CP437 nearly always has a byte that is not): the
+// message for it, with *offset where the first sequence starts; otherwise "".
+std::string Utf8Problem(const std::string& text, size_t* offset);
+
 // The columns one line takes on the caller's screen: the furthest column the
 // cursor reaches while the bytes are drawn (ANSI sequences take none, cursor
 // forward, back and column moves move it, a tab goes to the next multiple of

@@ -40,8 +40,14 @@ int main(int argc, char** argv) {
     // No driver, local display, signal handlers or drop file, and no exit
     // procedure: the check writes nothing but its report.
     std::string report, error;
-    const int status = RunLibraryCheck(rest, &report, &error);
+    int status = RunLibraryCheck(rest, &report, &error);
     std::fputs(report.c_str(), stdout);
+    // A report that cannot be written (a full disk, a closed pipe) is a
+    // check that did not run.
+    if (std::fflush(stdout) != 0 && status != kCheckCouldNotRun) {
+      error = "cannot write the report";
+      status = kCheckCouldNotRun;
+    }
     if (status == kCheckCouldNotRun) std::fprintf(stderr, "tavlin --check: %s\n", error.c_str());
     return status;
   }
