@@ -106,13 +106,14 @@ std::vector<Line> SplitLines(const std::string& text) {
   return lines;
 }
 
-// The line (from 1) that holds the byte at offset.
-int LineOf(const std::vector<Line>& lines, size_t offset) {
-  int found = 1;
-  for (size_t i = 0; i < lines.size() && lines[i].start <= offset; ++i) {
-    found = static_cast<int>(i) + 1;
+// The line (from 1) that holds the byte at offset: one more than the line
+// ends (LF, CR, CR LF) before it.
+int LineOf(const std::string& text, size_t offset) {
+  int line = 1;
+  for (size_t p = 0; p < offset && p < text.size(); ++p) {
+    if (text[p] == '\r' || (text[p] == '\n' && (p == 0 || text[p - 1] != '\r'))) ++line;
   }
-  return found;
+  return line;
 }
 
 // The length of a valid UTF-8 sequence of two to four bytes at p, or 0.
@@ -170,13 +171,13 @@ bool StartsSauce(const std::string& bytes, size_t z) {
   return z + 1 == sauce || bytes.compare(z + 1, 5, "COMNT") == 0;
 }
 
-void CheckLineEnds(const std::vector<Line>& lines, const std::string& text,
+void CheckLineEnds(const std::string& text,
                    std::vector<FileProblem>* out, bool* bare_lf) {
   *bare_lf = false;
   for (size_t p = 0; p < text.size(); ++p) {
     if (text[p] == '\n' && (p == 0 || text[p - 1] != '\r')) {
       *bare_lf = true;
-      out->push_back({LineOf(lines, p),
+      out->push_back({LineOf(text, p),
                       "line ends in LF alone: ShowFile, which shows this file to callers "
                       "without ANSI, ends lines only at CR, so its lines run together (save "
                       "it with CR LF line ends)"});
@@ -237,16 +238,16 @@ std::vector<FileProblem> CheckTopicText(const std::string& bytes, TopicReaders r
   const std::vector<Line> lines = SplitLines(text);
 
   if (z != std::string::npos && z + 1 < bytes.size() && !StartsSauce(bytes, z)) {
-    out.push_back({LineOf(lines, z), "a Ctrl-Z ends the text here: the " +
+    out.push_back({LineOf(text, z), "a Ctrl-Z ends the text here: the " +
                                          std::to_string(bytes.size() - z - 1) +
                                          " bytes after it are never shown (only a SAUCE record "
                                          "may follow it)"});
   }
   size_t utf8 = 0;
   const std::string utf8_message = Utf8Problem(text, &utf8);
-  if (!utf8_message.empty()) out.push_back({LineOf(lines, utf8), utf8_message});
+  if (!utf8_message.empty()) out.push_back({LineOf(text, utf8), utf8_message});
   bool bare_lf = false;
-  if (readers.ShowFile) CheckLineEnds(lines, text, &out, &bare_lf);
+  if (readers.ShowFile) CheckLineEnds(text, &out, &bare_lf);
 
   for (size_t i = 0; i < lines.size(); ++i) {
     const int number = static_cast<int>(i) + 1;
