@@ -46,6 +46,17 @@ std::string LineFault(const std::string& line) {
 
 }  // namespace
 
+void CheckCataloguePath(const std::string& file, int line, const std::string& name,
+                        CheckReport* report) {
+  const std::string full = Config.CataloguePath.str() + name + ".DAT";
+  if (full.size() <= kPathLength) return;
+  report->Add(file, line,
+              "the catalogue path " + Quote(full) +
+                  " is longer than 50 characters: the door "
+                  "opens " +
+                  Quote(CatalogueFilePath(name)));
+}
+
 void CheckCatalogueLines(const std::string& path, const CatalogueFile& file, CheckReport* report) {
   std::map<std::string, int> first_line;  // entry name, upper case, to its first line
   const int listed = file.Table.EntryCount;
@@ -66,16 +77,7 @@ void CheckCatalogueLines(const std::string& path, const CatalogueFile& file, Che
       first_line[key] = i;
     }
     const std::string sub = SubCatalogueName(name);
-    if (!sub.empty()) {
-      const std::string full = Config.CataloguePath.str() + sub + ".DAT";
-      if (full.size() > kPathLength) {
-        report->Add(path, i,
-                    "the catalogue path " + Quote(full) +
-                        " is longer than 50 characters: the "
-                        "door opens " +
-                        Quote(CatalogueFilePath(sub)));
-      }
-    }
+    if (!sub.empty()) CheckCataloguePath(path, i, sub, report);
   }
   // Descriptions reach the caller's screen as they are written.
   std::string text;

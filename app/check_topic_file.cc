@@ -171,8 +171,7 @@ bool StartsSauce(const std::string& bytes, size_t z) {
   return z + 1 == sauce || bytes.compare(z + 1, 5, "COMNT") == 0;
 }
 
-void CheckLineEnds(const std::string& text,
-                   std::vector<FileProblem>* out, bool* bare_lf) {
+void CheckLineEnds(const std::string& text, std::vector<FileProblem>* out, bool* bare_lf) {
   *bare_lf = false;
   for (size_t p = 0; p < text.size(); ++p) {
     if (text[p] == '\n' && (p == 0 || text[p - 1] != '\r')) {
@@ -239,9 +238,9 @@ std::vector<FileProblem> CheckTopicText(const std::string& bytes, TopicReaders r
 
   if (z != std::string::npos && z + 1 < bytes.size() && !StartsSauce(bytes, z)) {
     out.push_back({LineOf(text, z), "a Ctrl-Z ends the text here: the " +
-                                         std::to_string(bytes.size() - z - 1) +
-                                         " bytes after it are never shown (only a SAUCE record "
-                                         "may follow it)"});
+                                        std::to_string(bytes.size() - z - 1) +
+                                        " bytes after it are never shown (only a SAUCE record "
+                                        "may follow it)"});
   }
   size_t utf8 = 0;
   const std::string utf8_message = Utf8Problem(text, &utf8);

@@ -54,7 +54,8 @@ class ConfigReader {
     number->Line = line_ + 1;
     while (!file_.Eof() && file_.Peek() > ' ') number->Token += static_cast<char>(file_.Get());
     if (!ParseInteger(number->Token, &number->Value)) DOS_RUN_ERROR(kBadNumericFormat);
-    ReadLine(kConfigLineLength);
+    file_.ReadLine(kConfigLineLength);
+    line_ = number->Line;
   }
 
  private:

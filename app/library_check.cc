@@ -95,9 +95,6 @@ class LibraryChecker : public LibraryVisitor {
     const std::string plain_file =
         DisplayFileName(name, Config.TextPath.str(), false, &ansi_variant);
 
-    for (const std::string& tried : viewer_names) ReportUnreadable(tried);
-    ReportUnreadable(plain_file);
-
     const bool viewer_found = FileOpens(viewer_file);
     const bool plain_found = FileOpens(plain_file);
     const std::string topic = "no file for topic " + Quote(name);
@@ -121,6 +118,9 @@ class LibraryChecker : public LibraryVisitor {
                        "file\" (tried " +
                        List({plain_file}) + ")");
     }
+
+    for (const std::string& tried : viewer_names) ReportUnreadable(tried);
+    ReportUnreadable(plain_file);
 
     const std::string viewer_host = HostName(viewer_file);
     const std::string plain_host = HostName(plain_file);
@@ -200,6 +200,7 @@ int Check(const std::vector<std::string>& args, std::string* out) {
   ReadConfigurationFile(kConfigFileName, true, config.get());
   if (CheckConfiguration(*config, &report)) {
     Config = config->Values;
+    CheckCataloguePath(kConfigFileName, 2, catalogue.empty() ? "TAVLIN" : catalogue.str(), &report);
     LibraryChecker checker(&report);
     if (!start_topic.empty()) checker.CheckTopic(kCommandLine, 0, start_topic.str());
     WalkLibrary(catalogue.str(), checker);

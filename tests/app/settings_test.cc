@@ -55,13 +55,13 @@ TEST(Settings, MisspeltNames) {
     const char* name;
     const char* meant;  // nullptr: not taken for a setting
   } cases[] = {
-      {"Fnd", "Find"},      {"Fidn", "Find"},        {"Finds", "Find"},     {"FIMD", "Find"},
-      {"Charst", "Charset"}, {"Chraset", "Charset"}, {"Charsets", "Charset"},
-      {"Carest", "Charset"},  // two edits in a long name
-      {"Find", nullptr},      // known names are no misspelling
-      {"Fond", "Find"},
-      {"Fonts", nullptr},    {"Line", nullptr},      {"Chart", nullptr},    {"Kolor", nullptr},
-      {"F", nullptr},        {"Characters", nullptr},
+      {"Fnd", "Find"},         {"Fidn", "Find"},      {"Finds", "Find"},
+      {"FIMD", "Find"},        {"Charst", "Charset"}, {"Chraset", "Charset"},
+      {"Charsets", "Charset"}, {"Carest", "Charset"},  // two edits in a long name
+      {"Find", nullptr},                               // known names are no misspelling
+      {"Fond", "Find"},        {"Fonts", nullptr},    {"Line", nullptr},
+      {"Chart", nullptr},      {"Kolor", nullptr},    {"F", nullptr},
+      {"Characters", nullptr},
   };
   for (const Case& c : cases) {
     const SettingRow* row = MisspeltSetting(c.name);
