@@ -14,7 +14,6 @@ namespace {
 constexpr size_t kNameColumns = 12;
 constexpr size_t kDescriptionStart = 14;  // column 15, counted from 0
 constexpr size_t kLastColumn = 79;
-constexpr size_t kPathLength = 50;
 
 bool Blank(const std::string& s) {
   return s.find_first_not_of(' ') == std::string::npos;
@@ -46,17 +45,6 @@ std::string LineFault(const std::string& line) {
 
 }  // namespace
 
-void CheckCataloguePath(const std::string& file, int line, const std::string& name,
-                        CheckReport* report) {
-  const std::string full = Config.CataloguePath.str() + name + ".DAT";
-  if (full.size() <= kPathLength) return;
-  report->Add(file, line,
-              "the catalogue path " + Quote(full) +
-                  " is longer than 50 characters: the door "
-                  "opens " +
-                  Quote(CatalogueFilePath(name)));
-}
-
 void CheckCatalogueLines(const std::string& path, const CatalogueFile& file, CheckReport* report) {
   std::map<std::string, int> first_line;  // entry name, upper case, to its first line
   const int listed = file.Table.EntryCount;
@@ -76,8 +64,6 @@ void CheckCatalogueLines(const std::string& path, const CatalogueFile& file, Che
     } else {
       first_line[key] = i;
     }
-    const std::string sub = SubCatalogueName(name);
-    if (!sub.empty()) CheckCataloguePath(path, i, sub, report);
   }
   // Descriptions reach the caller's screen as they are written.
   std::string text;

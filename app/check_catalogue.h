@@ -9,10 +9,5 @@
 
 // Reports the lines the menu would cut or misread (a tab, columns 13-14 not
 // blank, text past column 79, an empty line or one without a name), more
-// than 99 entries, names listed twice, and sub-catalogue paths the door cuts
-// at 50 characters.
-// The path of the catalogue called name, when the door cuts it at 50
-// characters, reported at file:line.
-void CheckCataloguePath(const std::string& file, int line, const std::string& name,
-                        CheckReport* report);
+// than 99 entries, names listed twice, and text that looks like UTF-8.
 void CheckCatalogueLines(const std::string& path, const CatalogueFile& file, CheckReport* report);

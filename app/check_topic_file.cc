@@ -171,20 +171,6 @@ bool StartsSauce(const std::string& bytes, size_t z) {
   return z + 1 == sauce || bytes.compare(z + 1, 5, "COMNT") == 0;
 }
 
-void CheckLineEnds(const std::string& text, std::vector<FileProblem>* out, bool* bare_lf) {
-  *bare_lf = false;
-  for (size_t p = 0; p < text.size(); ++p) {
-    if (text[p] == '\n' && (p == 0 || text[p - 1] != '\r')) {
-      *bare_lf = true;
-      out->push_back({LineOf(text, p),
-                      "line ends in LF alone: ShowFile, which shows this file to callers "
-                      "without ANSI, ends lines only at CR, so its lines run together (save "
-                      "it with CR LF line ends)"});
-      return;
-    }
-  }
-}
-
 std::string CutMessage(size_t length) {
   return "line is " + std::to_string(length) + " characters long: the door shows only its first " +
          std::to_string(kLineLength);
@@ -245,14 +231,11 @@ std::vector<FileProblem> CheckTopicText(const std::string& bytes, TopicReaders r
   size_t utf8 = 0;
   const std::string utf8_message = Utf8Problem(text, &utf8);
   if (!utf8_message.empty()) out.push_back({LineOf(text, utf8), utf8_message});
-  bool bare_lf = false;
-  if (readers.ShowFile) CheckLineEnds(text, &out, &bare_lf);
-
   for (size_t i = 0; i < lines.size(); ++i) {
     const int number = static_cast<int>(i) + 1;
     const std::string& line = lines[i].text;
     const bool cut = line.size() > kLineLength;
-    const bool show_file = readers.ShowFile && !bare_lf;
+    const bool show_file = readers.ShowFile;
     // One width problem a line: the viewer's count, else ShowFile's.
     int columns = readers.Viewer ? ScreenColumns(line) : 0;
     std::vector<size_t> not_available;

@@ -1,7 +1,7 @@
 // The library checker's look at one topic or display file: what a caller's
-// screen would make of its bytes, read as the ANSI viewer reads it (lines at
-// LF, CR or CR LF, shown as they are) and as ShowFile reads it for callers
-// without ANSI (lines at CR, with its control codes).
+// screen would make of its bytes, read in lines (ended by LF, CR or CR LF)
+// as the ANSI viewer shows them (as they are) and as ShowFile shows them to
+// callers without ANSI (with its control codes).
 #pragma once
 
 #include <string>
@@ -25,9 +25,8 @@ struct TopicReaders {
 // Checks the bytes of one file: lines wider than 79 columns as the caller's
 // screen counts them (ANSI sequences take no column, cursor moves take
 // theirs), lines the reader cuts at 255 characters, ShowFile codes that show
-// "N/A" whatever the drop file says, line ends ShowFile does not see, a
-// Ctrl-Z before the end that does not start a SAUCE record, text that looks
-// like UTF-8. One problem a line, in line order.
+// "N/A" whatever the drop file says, a Ctrl-Z before the end that does not start a SAUCE record,
+// text that looks like UTF-8. One problem a line, in line order.
 std::vector<FileProblem> CheckTopicText(const std::string& bytes, TopicReaders readers);
 
 // When every byte above 127 of text belongs to a UTF-8 sequence and there is

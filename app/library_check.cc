@@ -200,7 +200,6 @@ int Check(const std::vector<std::string>& args, std::string* out) {
   ReadConfigurationFile(kConfigFileName, true, config.get());
   if (CheckConfiguration(*config, &report)) {
     Config = config->Values;
-    CheckCataloguePath(kConfigFileName, 2, catalogue.empty() ? "TAVLIN" : catalogue.str(), &report);
     LibraryChecker checker(&report);
     if (!start_topic.empty()) checker.CheckTopic(kCommandLine, 0, start_topic.str());
     WalkLibrary(catalogue.str(), checker);

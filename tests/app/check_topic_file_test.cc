@@ -109,12 +109,12 @@ TEST(CheckTopicFile, ProblemsAtTheirLines) {
        "B\r\n",
        kViewer,
        {}},
-      {"LF alone for ShowFile",
-       "one\r\ntwo\nthree\n",
+      {"LF line ends for ShowFile",
+       "one\ntwo \x0B"
+       "B\n" +
+           Xs(80) + "\n",
        kShowFile,
-       {"2: line ends in LF alone: ShowFile, which shows this file to callers without ANSI, "
-        "ends lines only at CR, so its lines run together (save it with CR LF line ends)"}},
-      {"LF alone is fine for the viewer", "one\ntwo\n", kViewer, {}},
+       {"2: Ctrl-K B shows \"N/A\" whatever the drop file says", Wide(3, 80)}},
       {"Ctrl-Z before the end",
        "one\r\ntwo\x1A"
        "three\r\n",

@@ -202,35 +202,6 @@ TEST_F(LibraryCheckTest, EntriesOfACatalogue) {
                                                  "lines): the menu lists only the first 99"});
 }
 
-TEST_F(LibraryCheckTest, CataloguePathsTheDoorCuts) {
-  // A catalogue directory of 38 characters: TAVLIN.DAT fits in the door's
-  // 50, an eleven-letter sub-catalogue does not.
-  const std::string deep = "help/" + std::string(32, 'a') + "/";
-  mkdir(dir.File(deep).c_str(), 0755);
-  dir.Write("TAVLIN.CFG", "bbs/\r\n" + deep + "\r\nhelp/topics/\r\nH\r\n\r\n" + kNumbers);
-  dir.Write(deep + "TAVLIN.DAT", "WELCOME       Welcome\r\n*LONGERNAME1  More\r\n");
-  dir.Write(deep + "LONGERNAME1.DAT", "MODEMS        Modems\r\n");
-  EXPECT_EQ(Problems(),
-            (std::vector<std::string>{
-                deep + "TAVLIN.DAT:2: the catalogue path '" + deep +
-                    "LONGERNAME1.DAT' is longer than 50 characters: the door opens '" + deep +
-                    "LONGERNAME1.'",
-                deep + "TAVLIN.DAT:2: sub-catalogue '" + deep +
-                    "LONGERNAME1.' not found: the door ends with run-time error 2 when a caller "
-                    "picks it"}));
-  // Three characters more and the start catalogue's path is cut too.
-  const std::string deeper = "help/" + std::string(35, 'b') + "/";
-  mkdir(dir.File(deeper).c_str(), 0755);
-  dir.Write(deeper + "TAVLIN.DAT", "WELCOME       Welcome\r\n");
-  dir.Write("TAVLIN.CFG", "bbs/\r\n" + deeper + "\r\nhelp/topics/\r\nH\r\n\r\n" + kNumbers);
-  EXPECT_EQ(Problems(), (std::vector<std::string>{
-                            "TAVLIN.CFG:2: the catalogue path '" + deeper +
-                                "TAVLIN.DAT' is longer than 50 characters: the door opens '" +
-                                deeper + "TAVLIN.DA'",
-                            deeper + "TAVLIN.DA: catalogue not found: the door ends with "
-                                     "run-time error 2 before the menu"}));
-}
-
 TEST_F(LibraryCheckTest, EachFileOnceAndForBothReadersWhenTheyShare) {
   // Two entries name the same topic; a name with an extension is one file
   // for both kinds of caller; the start topic comes from the command line.

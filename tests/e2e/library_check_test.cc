@@ -254,14 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
                 b.Write("help/topics/RULES.ANS", "Rules\r\n\r\nBe nice \xE2\x80\x94 always.\r\n");
               },
               {"help/topics/RULES.ANS:3: text looks like UTF-8 (the bytes E2 80 94): the "
-               "caller's screen shows it as CP437 characters; save it in CP437"}},
-        Fault{"LineFeedsAlone",
-              [](const BbsFixture& b) {
-                b.Write("help/topics/WELCOME.ASC", "Welcome\nto the board\n");
-              },
-              {"help/topics/WELCOME.ASC:1: line ends in LF alone: ShowFile, which shows this file "
-               "to callers without ANSI, ends lines only at CR, so its lines run together (save "
-               "it with CR LF line ends)"}}),
+               "caller's screen shows it as CP437 characters; save it in CP437"}}),
     [](const ::testing::TestParamInfo<Fault>& info) { return std::string(info.param.what); });
 
 TEST(LibraryCheck, CleanLibraryEndsWithZero) {
