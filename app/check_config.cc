@@ -7,6 +7,7 @@
 #include "app/exit_report.h"
 #include "app/settings.h"
 #include "kit/bbs/text_utils.h"
+#include "platform/dos/env.h"
 #include "platform/dos/files.h"
 
 const char kConfigFileName[] = "TAVLIN.CFG";
@@ -26,8 +27,25 @@ void Problem(CheckReport* report, int line, const std::string& message) {
   report->Add(kConfigFileName, line, message);
 }
 
+bool IsLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
 bool EndsInSeparator(const std::string& path) {
   return !path.empty() && IsDirSeparator(path.back());
+}
+
+// "directory 'X' not found", and why when X is on a DOS drive no directory
+// stands for.
+std::string NotFound(const std::string& dir) {
+  std::string message = "directory " + Quote(dir) + " not found";
+  if (dir.size() >= 2 && dir[1] == ':' && IsLetter(dir[0])) {
+    const std::string variable = std::string("VX_DRIVE_") + UpperChar(dir[0]);
+    if (dos::GetEnv(variable).empty()) {
+      message += " (drive " + dir.substr(0, 2) + " stands for no directory: set " + variable + ")";
+    }
+  }
+  return message;
 }
 
 // The directory part of a prefix: up to its last separator ("" for none).
@@ -49,7 +67,7 @@ void CheckPrefix(CheckReport* report, int line, const std::string& path, const c
   }
   const std::string dir = EndsInSeparator(path) ? path : DirectoryPart(path);
   if (!dir.empty() && !dos::IsDirectory(dir) && !dos::IsDirectory(path)) {
-    Problem(report, line, "directory " + Quote(dir) + " not found");
+    Problem(report, line, NotFound(dir));
   }
 }
 
@@ -59,9 +77,7 @@ void CheckPaths(const ConfigurationFile& file, CheckReport* report) {
   // An empty line 1 is the root directory, which is there.
   if (!dorinfo.empty() && !dos::IsDirectory(dorinfo)) {
     Problem(report, 1,
-            "directory " + Quote(dorinfo) +
-                " not found: the door ends with exit code 6 before "
-                "it reads the drop files");
+            NotFound(dorinfo) + ": the door ends with exit code 6 before it reads the drop files");
   }
   if (c.CataloguePath.empty()) {
     Problem(report, 2,

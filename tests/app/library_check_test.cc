@@ -117,8 +117,8 @@ TEST_F(LibraryCheckTest, ConfigurationPaths) {
   } cases[] = {
       {"\r\nhelp/\r\nhelp/topics/\r\n", {}},  // an empty line 1 is the root
       {"C:\\BBS\\\r\nhelp/\r\nhelp/topics/\r\n",
-       {"TAVLIN.CFG:1: directory 'C:\\BBS\\' not found: the door ends with exit code 6 before "
-        "it reads the drop files"}},
+       {"TAVLIN.CFG:1: directory 'C:\\BBS\\' not found (drive C: stands for no directory: set "
+        "VX_DRIVE_C): the door ends with exit code 6 before it reads the drop files"}},
       {"bbs\r\nhelp/\r\nhelp/topics/\r\n", {}},  // the door gives line 1 its separator
       {"bbs/\r\nhelp/\r\nhelp/topics\r\n",
        {"TAVLIN.CFG:3: 'help/topics' does not end in a separator: the door looks for topics as "
