@@ -88,8 +88,7 @@ class LibraryChecker : public LibraryVisitor {
   void CheckTopic(const std::string& where, int line, const std::string& entry) {
     ++report_->Topics;
     const std::string name = TrimRight(entry);
-    const std::string base = Config.TextPath.str() + name;
-    const std::vector<std::string> viewer_names = {base, base + ".ANS", base + ".ASC"};
+    const std::vector<std::string> viewer_names = TopicFileNames(name);
     const std::string viewer_file = ResolveTopicFile(name);
     bool ansi_variant = false;
     const std::string plain_file =
