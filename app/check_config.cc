@@ -71,11 +71,11 @@ void CheckPrefix(CheckReport* report, int line, const std::string& path, const c
   }
 }
 
-void CheckPaths(const ConfigurationFile& file, CheckReport* report) {
+void CheckPaths(const ConfigurationFile& file, bool drop_file_named, CheckReport* report) {
   const Configuration& c = file.Values;
   const std::string dorinfo = c.DorinfoPath.str();
   // An empty line 1 is the root directory, which is there.
-  if (!dorinfo.empty() && !dos::IsDirectory(dorinfo)) {
+  if (!drop_file_named && !dorinfo.empty() && !dos::IsDirectory(dorinfo)) {
     Problem(report, 1,
             NotFound(dorinfo) + ": the door ends with exit code 6 before it reads the drop files");
   }
@@ -154,7 +154,7 @@ void CheckSettings(const ConfigurationFile& file, CheckReport* report) {
 
 }  // namespace
 
-bool CheckConfiguration(const ConfigurationFile& file, CheckReport* report) {
+bool CheckConfiguration(const ConfigurationFile& file, bool drop_file_named, CheckReport* report) {
   if (!file.Opened) {
     const int n = file.Fault.number;
     Problem(report, 0,
@@ -170,7 +170,7 @@ bool CheckConfiguration(const ConfigurationFile& file, CheckReport* report) {
                 "): the door ends with run-time error " + std::to_string(n));
     return false;
   }
-  CheckPaths(file, report);
+  CheckPaths(file, drop_file_named, report);
   CheckNumbers(file, report);
   CheckSettings(file, report);
   return file.Complete();

@@ -13,5 +13,7 @@ extern const char kConfigFileName[];
 // 0-15 or black on black, numbers missing at the end, a directory that does
 // not exist or a path that does not end in a separator where the door puts a
 // name right after it, and misspelt setting names after the sixth number.
-// True when the paths are there to go on with the catalogues and topics.
-bool CheckConfiguration(const ConfigurationFile& file, CheckReport* report);
+// Line 1 is checked only when the door reads the drop files from it
+// (drop_file_named false: no --dropfile and no VX_DROPFILE). True when the
+// paths are there to go on with the catalogues and topics.
+bool CheckConfiguration(const ConfigurationFile& file, bool drop_file_named, CheckReport* report);

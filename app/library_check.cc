@@ -17,10 +17,12 @@
 #include "app/config.h"
 #include "app/exit_report.h"
 #include "app/library_walk.h"
+#include "app/options.h"
 #include "app/viewer.h"
 #include "kit/bbs/file_utils.h"
 #include "kit/bbs/text_utils.h"
 #include "kit/console/show_file.h"
+#include "platform/dos/env.h"
 #include "platform/dos/exit.h"
 #include "platform/dos/files.h"
 #include "platform/dos/paths.h"
@@ -197,7 +199,11 @@ int Check(const std::vector<std::string>& args, std::string* out) {
   CheckReport report;
   auto config = std::make_unique<ConfigurationFile>();
   ReadConfigurationFile(kConfigFileName, true, config.get());
-  if (CheckConfiguration(*config, &report)) {
+  // A drop file named on the command line or in the environment takes the
+  // place of line 1.
+  const bool drop_file_named =
+      !CommandOptions.DropFile.empty() || !dos::GetEnv("VX_DROPFILE").empty();
+  if (CheckConfiguration(*config, drop_file_named, &report)) {
     Config = config->Values;
     LibraryChecker checker(&report);
     if (!start_topic.empty()) checker.CheckTopic(kCommandLine, 0, start_topic.str());

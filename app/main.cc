@@ -39,17 +39,21 @@ int main(int argc, char** argv) {
   if (CommandOptions.Check) {
     // No driver, local display, signal handlers or drop file, and no exit
     // procedure: the check writes nothing but its report.
-    std::string report, error;
-    int status = RunLibraryCheck(rest, &report, &error);
+    std::string report, why;
+    int status = RunLibraryCheck(rest, &report, &why);
     std::fputs(report.c_str(), stdout);
     // A report that cannot be written (a full disk, a closed pipe) is a
     // check that did not run.
     if (std::fflush(stdout) != 0 && status != kCheckCouldNotRun) {
-      error = "cannot write the report";
+      why = "cannot write the report";
       status = kCheckCouldNotRun;
     }
-    if (status == kCheckCouldNotRun) std::fprintf(stderr, "tavlin --check: %s\n", error.c_str());
+    if (status == kCheckCouldNotRun) std::fprintf(stderr, "tavlin --check: %s\n", why.c_str());
     return status;
+  }
+  if (!TakeEnvironmentOptions(&CommandOptions, &error)) {
+    std::fprintf(stderr, "tavlin: %s\nTry 'tavlin --help' for more information.\n", error.c_str());
+    return kUsageExitStatus;
   }
   dos::SetCommandLine(rest);
   dos::InstallSignalHandlers();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/app_fixture.h"
+#include "app/options.h"
 
 namespace {
 
@@ -142,6 +143,13 @@ TEST_F(LibraryCheckTest, ConfigurationPaths) {
     dir.Write("TAVLIN.CFG", c.paths + "Header\r\n\r\n" + kNumbers);
     EXPECT_EQ(Problems(), c.problems) << c.paths;
   }
+  // A drop file named with --dropfile takes the place of line 1, which is
+  // then not read.
+  dir.Write("TAVLIN.CFG", "nodes/1/\r\nhelp/\r\nhelp/topics/\r\nHeader\r\n\r\n" + kNumbers);
+  EXPECT_EQ(Problems().size(), 1u);
+  CommandOptions.DropFile = "bbs/DOOR32.SYS";
+  EXPECT_EQ(Problems(), std::vector<std::string>{});
+  CommandOptions = Options();
 }
 
 TEST_F(LibraryCheckTest, CatalogueLines) {
