@@ -63,7 +63,9 @@ std::string TopicFileForCaller(const std::string& name) {
     const std::string path = ResolveTopicFile(name);
     return FileOpens(path) ? path : std::string();
   }
-  const std::string path = ShowFilePath(TrimRight(name), Config.TextPath);
+  bool ansi_variant = false;
+  const std::string path =
+      DisplayFileName(Cut255(TrimRight(name)), Cut255(Config.TextPath), false, &ansi_variant);
   return FileOpens(path) ? path : std::string();
 }
 

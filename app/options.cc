@@ -6,6 +6,7 @@
 
 #include "app/settings.h"
 #include "kit/bbs/text_utils.h"
+#include "platform/dos/env.h"
 
 #ifndef TAVLIN_VERSION
 #define TAVLIN_VERSION "0.0.0"
@@ -163,6 +164,36 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options,
   return true;
 }
 
+bool TakeEnvironmentOptions(Options* options, std::string* error) {
+  const std::string drop_file = dos::GetEnv("VX_DROPFILE");
+  if (options->DropFile.empty() && !drop_file.empty()) {
+    options->DropFile = drop_file;
+  }
+  const std::string node = dos::GetEnv("VX_NODE");
+  if (options->Node == 0 && !node.empty()) {
+    if (!ParseBounded(node, 1, 999, &options->Node)) {
+      *error = "bad value '" + node + "' in VX_NODE";
+      return false;
+    }
+  }
+  int host = 0;
+  if (options->Node == 0 && !options->DropFile.empty() &&
+      ParseBounded(dos::GetEnv("SBBSNNUM"), 1, 999, &host))
+    options->HostNode = host;
+  return true;
+}
+
+bool NewStyleCall(const Options& options) {
+  return !options.DropFile.empty() || options.Node != 0 || options.SocketFd >= 0 ||
+         !options.Connect.empty();
+}
+
+int CallNode(const Options& options) {
+  if (options.Node != 0) return options.Node;
+  if (options.HostNode != 0) return options.HostNode;
+  return 1;
+}
+
 std::string VersionText() { return std::string("tavlin ") + TAVLIN_VERSION + "\n"; }
 
 namespace {
@@ -170,14 +201,15 @@ namespace {
 // The settings TAVLIN.CFG may hold after line 11, from the door's own table.
 std::string SettingsUsage() {
   std::string text = "Settings in TAVLIN.CFG after line 11 (lines \"Name = value\", any case):\n";
-  for (const SettingName& s : KnownSettings()) {
-    std::string left = std::string("  ") + s.name + " = " + s.values;
+  for (size_t i = 0; i < kSettingCount; ++i) {
+    const SettingRow& s = kSettings[i];
+    std::string left = std::string("  ") + s.Name + " = " + SettingValuesText(s);
     // The meaning in the column of the options' texts, on a line of its own
     // after a long name.
     const size_t column = 23;
     left += left.size() < column ? std::string(column - left.size(), ' ')
                                  : "\n" + std::string(column, ' ');
-    text += left + s.meaning + "\n";
+    text += left + s.Meaning + "\n";
   }
   return text + "\n";
 }
@@ -186,7 +218,7 @@ std::string SettingsUsage() {
 
 std::string UsageText() {
   return "Usage: tavlin [OPTION]... [CATALOGUE.DAT] [TOPIC] [DEBUG]\n"
-         "       tavlin --check [CATALOGUE.DAT]\n"
+         "       tavlin --check [CATALOGUE.DAT] [TOPIC]\n"
          "A help-file door: shows a BBS caller a menu of help topics and pages through them.\n"
          "\n"
          "Arguments (any case):\n"
@@ -201,10 +233,26 @@ std::string UsageText() {
          "  -s, --socket=N       the caller's connected socket on descriptor N (telnet)\n"
          "  -c, --connect=ADDR   connect back to PORT, HOST:PORT or [IPv6]:PORT\n"
          "      --charset=SET    caller's character set: cp437, utf8 or auto\n"
-         "      --check          check the help library and report its problems\n"
+         "      --check          check the help library instead of taking a call: reads\n"
+         "                       TAVLIN.CFG, every catalogue and topic file as the door\n"
+         "                       would, reports each problem as FILE:LINE: message\n"
          "  -h, --help           show this text and exit\n"
          "  -V, --version        show the version and exit\n"
          "\n"
-         + SettingsUsage() +
-         "Exit status: 0-8 the call's outcome for the BBS; 64 a bad command line.\n";
+         "Environment:\n"
+         "  VX_DROPFILE, VX_NODE  as --dropfile and --node when those are not given\n"
+         "  SBBSNNUM             the node, when a drop file is named and no node given\n"
+         "  VX_FOSSIL            the caller's line: stdio, socket:N, telnet:N, serial\n"
+         "  VX_LOCAL             the local console: tty, raw or none\n"
+         "  VX_DEBUG=ON          log the drop-file reading to VX_Debug.Log\n"
+         "\n"
+         "Drop files: without options, DORINFO1.DEF and EXITINFO.BBS in TAVLIN.CFG line 1.\n"
+         "A directory given (or line 1 with any option) is searched for the newest of, in\n"
+         "this order for files written within 5 seconds of each other: DORINFOn.DEF with\n"
+         "EXITINFO.BBS, DOOR32.SYS, DOOR.SYS, DORINFOn.DEF alone (n: the node, in decimal;\n"
+         "10-15 also A-F, 10 also 0). Name the file itself where the host can (%f).\n"
+         "\n" +
+         SettingsUsage() +
+         "Exit status: 0-8 the call's outcome for the BBS; 64 a bad command line.\n"
+         "With --check: 0 no problems, 1 problems found, 2 the check could not run.\n";
 }

@@ -1,47 +1,42 @@
-// The settings of TAVLIN.CFG: after the sixth number (the value of line 11,
-// wherever blank lines have moved it), a line "Name = value" whose name the
-// door knows sets that setting; every other line there is a note. Names are
-// case-blind. The table of known names is here so that the door and the
-// library checker agree on them.
+// The settings TAVLIN.CFG may hold after its sixth number: one line
+// `Name = value` each, names case-blind; every other line there is a note.
+// The one table of their names and values, for the door's configuration
+// reader and for the library checker.
 #pragma once
 
+#include <cstddef>
 #include <string>
-#include <vector>
 
 #include "app/app_state.h"
 
-namespace dos {
-class TextReader;
-}
-
-struct SettingName {
-  const char* name;    // as the documents write it, for example "Find"
-  const char* values;  // the values it takes, for messages: "on or off"
-  const char* meaning;
+struct SettingRow {
+  const char* Name;     // as the documents write it
+  const char* Values;   // the values it takes, separated by '|', in lower case
+  const char* Meaning;  // what it does, for --help (one line of at most 57 characters)
 };
 
-// Every setting the door knows, in the order the documents list them.
-const std::vector<SettingName>& KnownSettings();
-// The known setting of that name (case-blind), or nullptr.
-const SettingName* FindSettingName(const std::string& name);
+extern const SettingRow kSettings[];
+extern const size_t kSettingCount;
 
-// The known setting a name that is not one is most likely a misspelling of
-// (case-blind, one letter wrong, missing, added or two swapped; two for
-// names of six letters or more), or nullptr: for the library checker, which
-// reports only names it can recognise as misspelt.
-const SettingName* MisspeltSettingName(const std::string& name);
+// The row of a setting name (case-blind), or nullptr.
+const SettingRow* FindSetting(const std::string& name);
+// True when value (case-blind) is one of the row's values.
+bool SettingTakes(const SettingRow& row, const std::string& value);
+// The row's values for a message: "on or off", "cp437, utf8 or auto".
+std::string SettingValuesText(const SettingRow& row);
 
-// A line of the form "Name = value": the name (one word of letters, digits
-// and '_') and the value, both without the blanks around them. False for
-// every other line, whatever its name.
+// Splits a line of the shape `Name = value`: optional blanks, a name of
+// letters, digits, '-' and '_' that starts with a letter, optional blanks,
+// '=', then the value (blanks around it removed). False for any other line.
 bool SplitSettingLine(const std::string& line, std::string* name, std::string* value);
 
-// Applies one setting to *config; false when the value is not one the
-// setting takes (the setting then keeps what it had). A checker may apply
-// to a scratch Configuration to learn whether a value is good.
-bool ApplySetting(const SettingName& setting, const std::string& value, Configuration* config);
+// The known setting a misspelt name stands for: one within a small edit
+// distance (one letter added, dropped, changed or two swapped; two such
+// edits when both names have six letters or more), compared case-blind; nullptr when
+// none is that close, or when the name is a known one.
+const SettingRow* MisspeltSetting(const std::string& name);
 
-// Reads the lines left in the file after the sixth number and applies the
-// settings among them (each starts unset); later lines of the same setting
-// win.
-void ReadSettings(dos::TextReader& file, Configuration* config);
+// Applies a setting line to *config: a known name with a value it takes
+// sets that setting (Find: FindOn; Charset: Charset, in lower case); any
+// other line, a note, changes nothing. True when the line set something.
+bool ApplySettingLine(const std::string& line, Configuration* config);

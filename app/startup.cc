@@ -4,6 +4,7 @@
 #include "app/app_state.h"
 #include "app/catalogue.h"
 #include "app/config.h"
+#include "app/drop_file_setup.h"
 #include "app/exit_report.h"
 #include "app/menu.h"
 #include "app/viewer.h"
@@ -16,16 +17,13 @@
 #include "kit/terminal/startup.h"
 #include "platform/dos/exit.h"
 
-// The caller's speed: the number before the first blank of the speed text;
-// 0 when there is no blank or no number there. Kept unsigned, so 38400 stays
-// positive; a speed beyond 16 bits (57600 is the last that fits, 115200 does
-// not) is held as 65535 rather than wrapped to a slow line, and a negative
-// number as 0.
+// The caller's speed: the number at the start of the speed text, up to its
+// first blank or comma (SpeedOfBaudText); 0 when there is none. Kept
+// unsigned, so 38400 stays positive; a speed beyond 16 bits (57600 is the
+// last that fits, 115200 does not) is held as 65535 rather than wrapped to a
+// slow line.
 uint16_t SpeedFromBaudText(const std::string& baud) {
-  const std::string number = TextBeforeBlank(baud);
-  if (number.empty()) return 0;
-  int32_t value = 0;
-  if (!ParseInteger(number, &value)) return 0;
+  const int32_t value = SpeedOfBaudText(baud);
   if (value < 0) return 0;
   if (value > 0xFFFF) return 0xFFFF;
   return static_cast<uint16_t>(value);
@@ -37,8 +35,7 @@ void StartUp() {
   Door.ShowSysopInfo = false;
 
   if (!ReadConfiguration()) dos::Halt(8);
-  std::string dorinfo_dir = NormalizeDir(Config.DorinfoPath);
-  GetDorinfo("1", dorinfo_dir);
+  ReadCallersDropFile();
   ConnectSpeed = SpeedFromBaudText(Door.BaudText);
   Door.StatusLineOn = true;
 
@@ -46,6 +43,10 @@ void StartUp() {
     LocalPrintLn(0, 15, 0, "\xFE Fossil Initialized!");
   } else {
     LocalPrintLn(0, 15, 1, "\xFE Fossil not Found Error");
+    // The one message a sysop sees who has not told the door where the
+    // caller is.
+    LocalPrintLn(0, 7, 0,
+                 "  Set VX_FOSSIL to the caller's line: stdio, socket:N, telnet:N or serial");
     dos::Halt(0);
   }
 

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/find_search.h"
@@ -188,11 +189,16 @@ bool FileOpens(const std::string& path) {
   }
 }
 
-std::string ResolveTopicFile(const std::string& name) {
+std::vector<std::string> TopicFileNames(const std::string& name) {
   const std::string base = Config.TextPath + TrimRight(name);
-  if (FileOpens(base)) return base;
-  if (FileOpens(base + ".ANS")) return base + ".ANS";
-  return base + ".ASC";
+  return {base, base + ".ANS", base + ".ASC"};
+}
+
+std::string ResolveTopicFile(const std::string& name) {
+  const std::vector<std::string> names = TopicFileNames(name);
+  if (FileOpens(names[0])) return names[0];
+  if (FileOpens(names[1])) return names[1];
+  return names[2];
 }
 
 void ScrollBy(int16_t delta) {
@@ -223,9 +229,11 @@ void DrawViewerHeader() {
   AnsiGotoXY(1, 1);
   ClearToEol(7, 0, 0);
   AnsiGotoXY(1, 1);
-  PrintLn(7, 0, 0,
-          ProperCase(Door.UserName) + " from " + ProperCase(Door.UserCity) + " at " +
-              IntToText(ConnectSpeed) + " baud");
+  // A drop file without a city (DOOR32.SYS, an empty DORINFO line 9) leaves
+  // no gap: "NAME at SPEED baud".
+  const std::string from =
+      Door.UserCity.empty() ? std::string() : " from " + ProperCase(Door.UserCity);
+  PrintLn(7, 0, 0, ProperCase(Door.UserName) + from + " at " + IntToText(ConnectSpeed) + " baud");
   AnsiGotoXY(1, 65);
   PrintLn(7, 0, 0, "Time:");
   ShowTimeLeft();

@@ -74,7 +74,8 @@ struct DoorProcess {
   long peak_rss_kb = 0;  // the largest VmHWM NotePeakRss read
 };
 
-inline DoorProcess StartDoor(const std::string& dir, const std::string& binary) {
+inline DoorProcess StartDoor(const std::string& dir, const std::string& binary,
+                             const std::vector<std::string>& args = {}) {
   int sv[2];
   socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv);
   DoorProcess p;
@@ -89,7 +90,10 @@ inline DoorProcess StartDoor(const std::string& dir, const std::string& binary) 
     dup2(null, 2);
     setenv("VX_FOSSIL", "socket:3", 1);
     setenv("VX_LOCAL", "none", 1);
-    execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+    std::vector<char*> argv = {const_cast<char*>(binary.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(binary.c_str(), argv.data());
     _exit(127);
   }
   close(sv[1]);

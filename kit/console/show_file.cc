@@ -35,7 +35,6 @@ constexpr size_t kLineMax = 255;
 constexpr size_t kPieceMax = 80;
 constexpr int kLastTextLine = 23;
 constexpr uint8_t kCr = 13;
-constexpr uint8_t kLf = 10;
 constexpr uint8_t kEsc = 27;
 const char kNotAvailable[] = "N/A";
 
@@ -49,6 +48,9 @@ struct Display {
   uint16_t line_counter = 0;
   uint8_t text_color = 0, pause_style = 0, prompt_color = 0;
   std::string flags1, flags2;  // pictures of AttributeBits and AttributeBits2
+  // An outline (OutlineDisplayLine): the line is only looked at, nothing is
+  // sent, waited for or cleared, and codes give no value of the call.
+  DisplayLineOutline* outline = nullptr;
 };
 
 uint8_t UpCase(uint8_t c) {
@@ -153,26 +155,30 @@ const CodeRow kCtrlFCodes[] = {
 std::string Fixed(const char* text) {
   return text;
 }
+// The value of the codes that show "N/A" whatever the drop file says.
+std::string AlwaysNotAvailable(const Display&) {
+  return kNotAvailable;
+}
 
 const CodeRow kCtrlKCodes[] = {
     {'A', true, [](const Display&) { return IntToText(GetLong(Record(), exitinfo::kTotalCalls)); }},
-    {'B', false, [](const Display&) { return Fixed(kNotAvailable); }},
-    {'C', false, [](const Display&) { return Fixed(kNotAvailable); }},
-    {'D', false, [](const Display&) { return Fixed(kNotAvailable); }},
-    {'E', false, [](const Display&) { return Fixed(kNotAvailable); }},
+    {'B', false, AlwaysNotAvailable},
+    {'C', false, AlwaysNotAvailable},
+    {'D', false, AlwaysNotAvailable},
+    {'E', false, AlwaysNotAvailable},
     {'F', true, [](const Display&) { return Unsigned(exitinfo::kPageCount); }},
-    {'G', false, [](const Display&) { return Fixed(kNotAvailable); }},
-    {'H', false, [](const Display&) { return Fixed(kNotAvailable); }},
+    {'G', false, AlwaysNotAvailable},
+    {'H', false, AlwaysNotAvailable},
     {'I', false, [](const Display&) { return TimeString(); }},
     {'J', false, [](const Display&) { return DateString(); }},
-    {'K', false, [](const Display&) { return Fixed(kNotAvailable); }},
+    {'K', false, AlwaysNotAvailable},
     {'L', false, [](const Display&) { return Fixed("0"); }},
     {'M', true, [](const Display&) { return Signed(387); }},
     {'N', false, [](const Display&) { return Fixed("0"); }},
     {'O', false, [](const Display&) { return IntToText(Door.TimeLeft); }},
     {'P', false, [](const Display&) { return Fixed("0"); }},
-    {'Q', false, [](const Display&) { return Fixed(kNotAvailable); }},
-    {'R', false, [](const Display&) { return TextBeforeBlank(Door.BaudText); }},
+    {'Q', false, AlwaysNotAvailable},
+    {'R', false, [](const Display&) { return SpeedTextOf(Door.BaudText); }},
     {'S', true, [](const Display&) { return Unsigned(379); }},
     {'T', true, [](const Display&) { return Unsigned(383); }},
     {'U', true, [](const Display&) { return Signed(387); }},
@@ -186,15 +192,29 @@ const CodeRow kCtrlKCodes[] = {
     {'2', true, Bit0Of2},
 };
 
+// In an outline, the code at `start` shows "N/A" for every caller.
+void NoteNotAvailable(const Display& d, size_t start) {
+  if (d.outline) d.outline->NotAvailable.push_back(start);
+}
+
+// The value of the code whose control character is at `start`. In an
+// outline a value of the call is left out (it is not known) and only the
+// codes that always show "N/A" give it.
 template <size_t N>
-std::string LookUpCode(const CodeRow (&table)[N], char letter, const Display& d) {
+std::string LookUpCode(const CodeRow (&table)[N], char letter, const Display& d, size_t start) {
   for (const CodeRow& row : table) {
     if (row.letter != letter) continue;
+    if (d.outline) {
+      if (row.value != AlwaysNotAvailable) return std::string();
+      NoteNotAvailable(d, start);
+      return kNotAvailable;
+    }
     if (row.exit_info && !Door.ReadExitInfo) return kNotAvailable;
     std::string value = row.value(d);
     if (value.size() > kPieceMax) value.resize(kPieceMax);
     return value;
   }
+  NoteNotAvailable(d, start);
   return kNotAvailable;
 }
 
@@ -213,7 +233,8 @@ bool LastOfLine(const Display& d) {
 }
 
 void Nothing(Display&) {}
-void WaitForEnter(Display&) {
+void WaitForEnter(Display& d) {
+  if (d.outline) return;
   while (GetKey() != kCr) {
   }
 }
@@ -223,48 +244,49 @@ void ResumePaging(Display& d) {
 void SuspendPaging(Display& d) {
   d.no_pause = true;
 }
-void ClearBothScreens(Display&) {
-  ClearScreen();
+void ClearBothScreens(Display& d) {
+  if (!d.outline) ClearScreen();
 }
-void WaitASecond(Display&) {
-  dos::Delay(1000);
+void WaitASecond(Display& d) {
+  if (!d.outline) dos::Delay(1000);
 }
 
 void CtrlFCode(Display& d) {
-  if (ShowFileCodeLength(d.line, d.p) < 2) {
+  if (LastOfLine(d)) {
+    NoteNotAvailable(d, d.p);
     d.piece += kNotAvailable;
     return;
   }
-  ++d.p;
-  d.piece += LookUpCode(kCtrlFCodes, d.line[d.p], d);
+  const size_t start = d.p++;
+  d.piece += LookUpCode(kCtrlFCodes, d.line[d.p], d, start);
 }
 
 void CtrlKCode(Display& d) {
-  const size_t length = ShowFileCodeLength(d.line, d.p);
-  if (length < 2) {
+  if (LastOfLine(d)) {
+    NoteNotAvailable(d, d.p);
     d.piece += kNotAvailable;
     return;
   }
-  const char letter = d.line[d.p + 1];
+  const size_t start = d.p++;
+  const char letter = d.line[d.p];
   if (letter == ']' || letter == '[') {
     // The digits that follow, as many as the line holds (three or two).
-    const std::string digits = d.line.substr(d.p + 2, length - 2);
-    d.p += length - 1;
+    const std::string digits = d.line.substr(d.p + 1, letter == ']' ? 3 : 2);
+    d.p += digits.size();
     if (letter == ']') {
       d.piece += PromptText(digits);
-    } else if (digits.size() == 2) {
+    } else if (digits.size() == 2 && !d.outline) {
       SetHexColor(digits);
     }
     return;
   }
-  ++d.p;
-  d.piece += LookUpCode(kCtrlKCodes, letter, d);
+  d.piece += LookUpCode(kCtrlKCodes, letter, d, start);
 }
 
 void Escape(Display& d) {
   if (d.p + 3 < d.line.size() && UpperText(d.line.substr(d.p + 1, 3)) == "[2J") {
     d.p += 3;
-    ClearScreen();
+    if (!d.outline) ClearScreen();
     return;
   }
   d.piece += static_cast<char>(kEsc);
@@ -380,31 +402,34 @@ bool PageCheck(Display& d) {
   return false;
 }
 
-// Reads one line: it ends at CR, and an LF right after the CR is skipped; an
-// LF anywhere else is an ordinary character. The first 255 characters are
-// kept, the rest of a longer line is skipped. The reader's end of file comes
-// at the end of the data or at a Ctrl-Z.
+// Reads one line: it ends at CR, at LF or at CR LF (a file written on
+// Linux ends its lines with LF alone, and the viewer, TAVLIN.CFG and the
+// catalogues read it that way too). The first 255 characters are kept, the
+// rest of a longer line is skipped. The reader's end of file comes at the end
+// of the data or at a Ctrl-Z.
 std::string ReadDisplayLine(dos::TextReader& file) {
-  std::string line;
-  for (;;) {
-    const int c = file.Get();
-    if (c < 0) break;
-    if (c == kCr) {
-      if (file.Peek() == kLf) file.Get();
-      break;
-    }
-    if (line.size() < kLineMax) line.push_back(static_cast<char>(c));
-  }
-  return line;
+  return file.ReadLine(kLineMax);
 }
 
 void ReloadExitInfo() {
-  // Not cut to a DOS path length: a host BBS directory may be longer.
-  const std::string name = Cut255(Door.BbsDirectory + "exitinfo.bbs");
+  // Not cut to a DOS path length: a host BBS directory may be longer. The
+  // spelling read at start is read again, never another one beside it.
+  const std::string name =
+      Door.ExitInfoPath.empty() ? Cut255(Door.BbsDirectory + "exitinfo.bbs") : Door.ExitInfoPath;
   if (!FileExists(name)) dos::Halt(5);
   std::unique_ptr<dos::RecordFile> file = dos::RecordFile::Open(name, kExitInfoSize);
   file->Read(Door.ExitInfoRecord.bytes);
   file->Close();
+}
+
+// The file to open: directory and name, upper case, and ".ANS" (for an ANSI
+// caller, when it exists; colours and paging then off) or ".ASC" added to a
+// name without a dot.
+std::string ResolveName(const std::string& file_name, const std::string& directory, Display& d) {
+  bool ansi_variant = false;
+  const std::string name = DisplayFileName(file_name, directory, Door.AnsiGraphics, &ansi_variant);
+  if (ansi_variant) d.text_color = d.pause_style = d.prompt_color = 0;
+  return name;
 }
 
 int HexDigit(char c) {
@@ -415,20 +440,6 @@ int HexDigit(char c) {
 }
 
 }  // namespace
-
-std::string ShowFilePath(const std::string& file_name, const std::string& directory,
-                         bool* ansi_variant) {
-  if (ansi_variant) *ansi_variant = false;
-  std::string name = Cut255(file_name);
-  if (!directory.empty()) name = AddBackslash(Cut255(directory)) + name;
-  name = UpperText(name);
-  if (name.find('.') != std::string::npos) return name;
-  if (Door.AnsiGraphics && FileExists(Cut255(name + ".ANS"))) {
-    if (ansi_variant) *ansi_variant = true;
-    return Cut255(name + ".ANS");
-  }
-  return Cut255(name + ".ASC");
-}
 
 size_t ShowFileCodeLength(const std::string& line, size_t p) {
   if (p >= line.size()) return 0;
@@ -443,6 +454,33 @@ size_t ShowFileCodeLength(const std::string& line, size_t p) {
     return 2 + (left < wanted ? left : wanted);
   }
   return 2;
+}
+
+std::string DisplayFileName(const std::string& file_name, const std::string& directory, bool ansi,
+                            bool* ansi_variant) {
+  *ansi_variant = false;
+  std::string name = file_name;
+  if (!directory.empty()) name = AddBackslash(directory) + name;
+  name = UpperText(name);
+  if (name.find('.') != std::string::npos) return name;
+  if (ansi && FileExists(Cut255(name + ".ANS"))) {
+    *ansi_variant = true;
+    return Cut255(name + ".ANS");
+  }
+  return Cut255(name + ".ASC");
+}
+
+DisplayLineOutline OutlineDisplayLine(const std::string& line) {
+  DisplayLineOutline outline;
+  Display d;
+  d.outline = &outline;
+  d.line = line.substr(0, kLineMax);
+  for (d.p = 0; d.p < d.line.size(); ++d.p) {
+    d.piece.clear();
+    TurnCharacter(d);
+    outline.Text += d.piece;
+  }
+  return outline;
 }
 
 void SetHexColor(const std::string& code) {
@@ -472,10 +510,7 @@ void ShowFile(uint8_t text_color, uint8_t pause_style, uint8_t prompt_color,
   d.flags1 = FlagsToString(Record()[exitinfo::kAttributeBits]);
   d.flags2 = FlagsToString(Record()[exitinfo::kAttributeBits2]);
 
-  // An ANSI variant is shown without colour changes and without paging.
-  bool ansi_variant = false;
-  const std::string name = ShowFilePath(file_name, directory, &ansi_variant);
-  if (ansi_variant) d.text_color = d.pause_style = d.prompt_color = 0;
+  const std::string name = ResolveName(Cut255(file_name), Cut255(directory), d);
   try {
     d.file = dos::TextReader::Open(name);
   } catch (const dos::RunTimeFault&) {

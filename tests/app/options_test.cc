@@ -41,7 +41,8 @@ TEST(OptionsTest, DoorArgumentsStayInTheirOrder) {
   Parsed p = Parse({"GAMES.DAT", "-n", "2", "WELCOME", "debug", "--", "-odd", "--node=4"});
   ASSERT_TRUE(p.ok) << p.error;
   EXPECT_EQ(p.options.Node, 2);
-  EXPECT_EQ(p.rest, (std::vector<std::string>{"GAMES.DAT", "WELCOME", "debug", "-odd", "--node=4"}));
+  EXPECT_EQ(p.rest,
+            (std::vector<std::string>{"GAMES.DAT", "WELCOME", "debug", "-odd", "--node=4"}));
   // A lone "-" is an argument, not an option.
   EXPECT_EQ(Parse({"-"}).rest, std::vector<std::string>{"-"});
 }
@@ -94,19 +95,72 @@ TEST(OptionsTest, VersionIsOneLineOfTheReleaseForm) {
 
 }  // namespace
 
+// The environment mirrors fill in what the command line left out; the host's
+// node variable counts only when a drop file is named.
+TEST(OptionsTest, EnvironmentMirrorsAndTheHostsNode) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* drop_file_env;
+    const char* node_env;
+    const char* sbbsnnum;
+    std::string drop_file;
+    int node;
+    bool new_style;
+  } cases[] = {
+      {{}, nullptr, nullptr, nullptr, "", 1, false},
+      {{}, nullptr, nullptr, "7", "", 1, false},  // no drop file named: SBBSNNUM unused
+      {{}, "/srv/n2", nullptr, "7", "/srv/n2", 7, true},
+      {{"-d", "/x"}, nullptr, nullptr, "7", "/x", 7, true},
+      {{"-d", "/x"}, nullptr, nullptr, "abc", "/x", 1, true},  // not a node: unused
+      {{"-d", "/x", "-n", "3"}, nullptr, "4", "7", "/x", 3, true},
+      {{"-d", "/x"}, "/env", "4", "7", "/x", 4, true},  // the command line first
+      {{}, nullptr, "12", nullptr, "", 12, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    auto set = [](const char* name, const char* value) {
+      if (value) {
+        setenv(name, value, 1);
+      } else {
+        unsetenv(name);
+      }
+    };
+    set("VX_DROPFILE", c.drop_file_env);
+    set("VX_NODE", c.node_env);
+    set("SBBSNNUM", c.sbbsnnum);
+    Parsed p = Parse(c.args);
+    ASSERT_TRUE(p.ok) << p.error;
+    std::string error;
+    ASSERT_TRUE(TakeEnvironmentOptions(&p.options, &error)) << error;
+    EXPECT_EQ(p.options.DropFile, c.drop_file);
+    EXPECT_EQ(CallNode(p.options), c.node);
+    EXPECT_EQ(NewStyleCall(p.options), c.new_style);
+  }
+  setenv("VX_NODE", "1000", 1);
+  Parsed p = Parse({});
+  std::string error;
+  EXPECT_FALSE(TakeEnvironmentOptions(&p.options, &error));
+  EXPECT_EQ(error, "bad value '1000' in VX_NODE");
+  unsetenv("VX_NODE");
+  unsetenv("VX_DROPFILE");
+  unsetenv("SBBSNNUM");
+}
+
 namespace {
 
 // --help lists every setting TAVLIN.CFG may hold, from the door's table.
 TEST(UsageText, NamesEverySetting) {
   const std::string usage = UsageText();
-  for (const SettingName& s : KnownSettings()) {
-    EXPECT_NE(usage.find(std::string("  ") + s.name + " = " + s.values), std::string::npos)
-        << s.name;
+  for (size_t i = 0; i < kSettingCount; ++i) {
+    const SettingRow& s = kSettings[i];
+    EXPECT_NE(usage.find(std::string("  ") + s.Name + " = " + SettingValuesText(s)),
+              std::string::npos)
+        << s.Name;
     // The meaning's line fits an 80-column terminal.
-    const size_t meaning = usage.find(s.meaning);
-    ASSERT_NE(meaning, std::string::npos) << s.name;
+    const size_t meaning = usage.find(s.Meaning);
+    ASSERT_NE(meaning, std::string::npos) << s.Name;
     const size_t line_start = usage.rfind('\n', meaning) + 1;
-    EXPECT_LE(usage.find('\n', meaning) - line_start, 80u) << s.name;
+    EXPECT_LE(usage.find('\n', meaning) - line_start, 80u) << s.Name;
   }
 }
 

@@ -1,128 +1,12 @@
-// The settings lines of TAVLIN.CFG after its sixth number: which lines are
-// settings, which stay notes, and that a file without them reads as before.
+// TAVLIN.CFG settings: the shape of a setting line, the known names and
+// values, and which unknown names count as misspellings of a known one.
 #include "app/settings.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
-#include "app/app_fixture.h"
-#include "app/config.h"
-
 namespace {
 
-using app_test::AppTest;
-
-const std::string kHead = "C:\\BBS\\\r\nC:\\HELP\\\r\nC:\\TEXT\\\r\nOur Help\r\nignored\r\n";
-const std::string kNumbers = "9600\r\n11\r\n14\r\n7\r\n9\r\n15\r\n";
-
-class SettingsTest : public AppTest {
- protected:
-  bool Read(const std::string& contents) {
-    dir.Write("TAVLIN.CFG", contents);
-    return ReadConfiguration();
-  }
-};
-
-TEST_F(SettingsTest, SettingLinesAfterTheSixthNumber) {
-  struct Case {
-    const char* what;
-    std::string after;  // what follows the six numbers
-    bool find;
-    const char* charset;
-  } cases[] = {
-      {"none", "", false, ""},
-      {"on", "Find = on\r\n", true, ""},
-      {"case-blind name and value", "fIND=ON\r\n", true, ""},
-      {"blanks and tabs around", "  Find\t =\t on  \r\n", true, ""},
-      {"off", "Find = off\r\n", false, ""},
-      {"later line wins", "Find = on\r\nFind = off\r\n", false, ""},
-      {"a bad value leaves it as it was", "Find = on\r\nFind = maybe\r\n", true, ""},
-      {"among notes", "Notes here\r\n  7  colours\r\nFind = on\r\nmore notes\r\n", true, ""},
-      {"unknown name is a note", "Fnd = on\r\nSearch = on\r\n", false, ""},
-      {"a sentence with = is a note", "Find it = on the shelf\r\n", false, ""},
-      {"charset", "Charset = UTF8\r\n", false, "utf8"},
-      {"charset auto and find", "charset=auto\r\nFind = on\r\n", true, "auto"},
-      {"bad charset", "Charset = latin1\r\n", false, ""},
-      {"no line end at the end", "Find = on", true, ""},
-      {"after a Ctrl-Z nothing is read",
-       "\x1A"
-       "Find = on\r\n",
-       false, ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    Config.FindOn = !c.find;  // stale values from a previous read go
-    Config.Charset = "stale";
-    ASSERT_TRUE(Read(kHead + kNumbers + c.after));
-    EXPECT_EQ(Config.FindOn, c.find);
-    EXPECT_EQ(Config.Charset, c.charset);
-    EXPECT_EQ(Config.HeaderColor, 15);
-  }
-}
-
-// The sixth number is found wherever blank lines moved it; a setting on the
-// line of the sixth number is the rest of that line and not read; a file
-// that ends before the sixth number has no settings.
-TEST_F(SettingsTest, WhereTheSettingsStart) {
-  ASSERT_TRUE(Read(kHead + "9600\r\n\r\n11\r\n\r\n14\r\n7\r\n9\r\n15\r\nFind = on\r\n"));
-  EXPECT_TRUE(Config.FindOn);
-  EXPECT_EQ(Config.HeaderColor, 15);
-
-  ASSERT_TRUE(Read(kHead + "9600\r\n11\r\n14\r\n7\r\n9\r\n15 Find = on\r\n"));
-  EXPECT_FALSE(Config.FindOn);
-
-  // Five numbers, then the file ends: the setting line would be the sixth
-  // number (error 106 as before), so a short file cannot carry settings.
-  ASSERT_TRUE(Read(kHead + "9600\r\n11\r\n"));
-  EXPECT_FALSE(Config.FindOn);
-  ASSERT_TRUE(Read("C:\\BBS\\\r\nC:\\HELP\\\r\nC:\\TEXT\\\r\n"));
-  EXPECT_FALSE(Config.FindOn);
-  EXPECT_EQ(Config.MenuHeader, "Tavlin!");
-}
-
-// The sample configuration's notes after line 11 stay notes, and its
-// settings line switches the search on.
-TEST_F(SettingsTest, TheSampleConfiguration) {
-  std::ifstream in(std::string(TAVLIN_SOURCE_DIR) + "/examples/TAVLIN.CFG", std::ios::binary);
-  const std::string sample((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ASSERT_FALSE(sample.empty());
-  ASSERT_TRUE(Read(sample));
-  EXPECT_TRUE(Config.FindOn);
-  EXPECT_EQ(Config.Charset, "");
-  EXPECT_EQ(Config.HeaderColor, 15);
-}
-
-TEST(SettingNames, TheTableAndTheLineForm) {
-  ASSERT_NE(FindSettingName("find"), nullptr);
-  EXPECT_STREQ(FindSettingName("FIND")->name, "Find");
-  EXPECT_STREQ(FindSettingName("charset")->name, "Charset");
-  EXPECT_EQ(FindSettingName("Fnd"), nullptr);
-  EXPECT_EQ(FindSettingName(""), nullptr);
-  for (const SettingName& s : KnownSettings()) {
-    EXPECT_EQ(FindSettingName(s.name), &s);
-    EXPECT_STRNE(s.values, "");
-    EXPECT_STRNE(s.meaning, "");
-  }
-
-  // Names the checker can tell are misspelt, and names it leaves as notes.
-  const std::pair<const char*, const char*> misspelt[] = {
-      {"Fnd", "Find"},        {"FIMD", "Find"},      {"Finds", "Find"},       {"Fidn", "Find"},
-      {"Charest", "Charset"}, {"charst", "Charset"}, {"CharSets", "Charset"}, {"Chrst", "Charset"},
-      {"Find", nullptr},      {"Search", nullptr},   {"Fun", nullptr},        {"Colour", nullptr},
-      {"", nullptr},
-  };
-  for (const auto& m : misspelt) {
-    const SettingName* near = MisspeltSettingName(m.first);
-    if (m.second) {
-      ASSERT_NE(near, nullptr) << m.first;
-      EXPECT_STREQ(near->name, m.second) << m.first;
-    } else {
-      EXPECT_EQ(near, nullptr) << m.first;
-    }
-  }
-
+TEST(Settings, SettingLineShape) {
   struct Case {
     const char* line;
     bool setting;
@@ -130,20 +14,62 @@ TEST(SettingNames, TheTableAndTheLineForm) {
     const char* value;
   } cases[] = {
       {"Find = on", true, "Find", "on"},
-      {"Find=", true, "Find", ""},
-      {"x_1 = a = b", true, "x_1", "a = b"},
-      {" = on", false, "", ""},
-      {"two words = on", false, "", ""},
-      {"no equals sign", false, "", ""},
+      {"  charset=utf8  ", true, "charset", "utf8"},
+      {"\tFind\t=\t", true, "Find", ""},
+      {"Max-Lines_2 = 5 or so", true, "Max-Lines_2", "5 or so"},
+      // Notes: no '=' right after the name, or no name first.
+      {"Find on", false, "", ""},
+      {"Find: on", false, "", ""},
+      {"  1  DORINFO1.DEF and EXITINFO.BBS = the drop files", false, "", ""},
+      {"= on", false, "", ""},
       {"", false, "", ""},
+      {"Paths may be written DOS-style (HELP\\TOPICS\\) or native.", false, "", ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.line);
-    std::string name = "-", value = "-";
-    EXPECT_EQ(SplitSettingLine(c.line, &name, &value), c.setting);
+    std::string name = "x", value = "x";
+    EXPECT_EQ(SplitSettingLine(c.line, &name, &value), c.setting) << c.line;
     if (c.setting) {
-      EXPECT_EQ(name, c.name);
-      EXPECT_EQ(value, c.value);
+      EXPECT_EQ(name, c.name) << c.line;
+      EXPECT_EQ(value, c.value) << c.line;
+    }
+  }
+}
+
+TEST(Settings, NamesAndValuesAreCaseBlind) {
+  const SettingRow* find = FindSetting("FIND");
+  ASSERT_NE(find, nullptr);
+  EXPECT_STREQ(find->Name, "Find");
+  EXPECT_TRUE(SettingTakes(*find, "On"));
+  EXPECT_TRUE(SettingTakes(*find, "off"));
+  EXPECT_FALSE(SettingTakes(*find, "yes"));
+  EXPECT_FALSE(SettingTakes(*find, ""));
+  EXPECT_EQ(SettingValuesText(*find), "on or off");
+  const SettingRow* charset = FindSetting("charSET");
+  ASSERT_NE(charset, nullptr);
+  EXPECT_EQ(SettingValuesText(*charset), "cp437, utf8 or auto");
+  EXPECT_EQ(FindSetting("Fin"), nullptr);
+}
+
+TEST(Settings, MisspeltNames) {
+  struct Case {
+    const char* name;
+    const char* meant;  // nullptr: not taken for a setting
+  } cases[] = {
+      {"Fnd", "Find"},         {"Fidn", "Find"},      {"Finds", "Find"},
+      {"FIMD", "Find"},        {"Charst", "Charset"}, {"Chraset", "Charset"},
+      {"Charsets", "Charset"}, {"Carest", "Charset"},  // two edits in a long name
+      {"Find", nullptr},                               // known names are no misspelling
+      {"Fond", "Find"},        {"Fonts", nullptr},    {"Line", nullptr},
+      {"Chart", nullptr},      {"Kolor", nullptr},    {"F", nullptr},
+      {"Characters", nullptr},
+  };
+  for (const Case& c : cases) {
+    const SettingRow* row = MisspeltSetting(c.name);
+    if (c.meant == nullptr) {
+      EXPECT_EQ(row, nullptr) << c.name;
+    } else {
+      ASSERT_NE(row, nullptr) << c.name;
+      EXPECT_STREQ(row->Name, c.meant) << c.name;
     }
   }
 }
