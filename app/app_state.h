@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "kit/bbs/text.h"
 
@@ -17,14 +18,15 @@ struct Configuration {
   uint8_t ViewTextColor = 0;
   uint8_t UnderlineColor = 0;
   uint8_t HeaderColor = 0;
+  std::string Charset;  // a "Charset = ..." settings line; empty when not set
 };
 
 constexpr int kMaxEntries = 99;
 
 struct CatalogueTable {
   uint8_t EntryCount = 0;
-  Text<12> EntryName[kMaxEntries + 1];          // 1..EntryCount
-  Text<65> EntryDescription[kMaxEntries + 1];   // 1..EntryCount
+  Text<12> EntryName[kMaxEntries + 1];         // 1..EntryCount
+  Text<65> EntryDescription[kMaxEntries + 1];  // 1..EntryCount
 };
 
 extern Configuration Config;

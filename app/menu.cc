@@ -11,6 +11,7 @@
 #include "app/viewer.h"
 #include "kit/bbs/door_state.h"
 #include "kit/bbs/text_utils.h"
+#include "kit/terminal/caller_terminal.h"
 #include "kit/terminal/keys.h"
 #include "kit/terminal/line_input.h"
 #include "kit/terminal/output.h"
@@ -25,16 +26,30 @@ constexpr uint8_t kEnter = 13;
 constexpr int kMessageMs = 2000;
 const char kCursorUp[] = "\x1B[A";
 
-int L() { return Door.ScreenLength; }
-int N() { return Catalogue.EntryCount; }
+int L() {
+  return Door.ScreenLength;
+}
+int N() {
+  return Catalogue.EntryCount;
+}
 
-bool ListLongerThanOnePage() { return N() > L() - 7; }
-bool LastPageOnScreen() { return FirstShown > N(); }
-bool EntriesFollowPage() { return FirstShown <= N(); }
+bool ListLongerThanOnePage() {
+  return N() > L() - 7;
+}
+bool LastPageOnScreen() {
+  return FirstShown > N();
+}
+bool EntriesFollowPage() {
+  return FirstShown <= N();
+}
 
-std::string Centred(const std::string& text) { return CenterText(text, 79); }
+std::string Centred(const std::string& text) {
+  return CenterText(text, 79);
+}
 
-std::string EntryNumber(int entry) { return " " + PadLeft(IntToText(entry), 2) + ". "; }
+std::string EntryNumber(int entry) {
+  return " " + PadLeft(IntToText(entry), 2) + ". ";
+}
 
 const std::string& Description(int entry) {
   static const std::string none;
@@ -312,6 +327,8 @@ void TopicMenu() {
     if (Menu.NewList) Menu.CursorEntry = 1;
     bool leave = false;
     for (;;) {
+      // A page is laid out with one screen length, taken as it starts.
+      TakeCallerScreenLength();
       ComputePageCapacity();
       if (Menu.NewList) Menu.CursorRow = 1;
       Menu.Highlight = true;

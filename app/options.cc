@@ -162,7 +162,16 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options,
   return true;
 }
 
-std::string VersionText() { return std::string("tavlin ") + TAVLIN_VERSION + "\n"; }
+std::string VersionText() {
+  return std::string("tavlin ") + TAVLIN_VERSION + "\n";
+}
+
+std::string ChosenCharset(const std::string& option, const std::string& environment,
+                          const std::string& configuration) {
+  if (!option.empty()) return option;
+  if (!environment.empty()) return environment;
+  return configuration;
+}
 
 std::string UsageText() {
   return "Usage: tavlin [OPTION]... [CATALOGUE.DAT] [TOPIC] [DEBUG]\n"

@@ -7,14 +7,14 @@
 #include <vector>
 
 struct Options {
-  std::string DropFile;    // -d, --dropfile: a drop file or a directory to look in
-  int Node = 0;            // -n, --node: 1..999; 0 when not given
-  int SocketFd = -1;       // -s, --socket: the caller's socket; -1 when not given
-  std::string Connect;     // -c, --connect: PORT, HOST:PORT or [IPv6]:PORT
-  std::string Charset;     // --charset: "cp437", "utf8" or "auto"; empty when not given
-  bool Check = false;      // --check: check the help library instead of taking a call
-  bool Help = false;       // -h, --help
-  bool Version = false;    // -V, --version
+  std::string DropFile;  // -d, --dropfile: a drop file or a directory to look in
+  int Node = 0;          // -n, --node: 1..999; 0 when not given
+  int SocketFd = -1;     // -s, --socket: the caller's socket; -1 when not given
+  std::string Connect;   // -c, --connect: PORT, HOST:PORT or [IPv6]:PORT
+  std::string Charset;   // --charset: "cp437", "utf8" or "auto"; empty when not given
+  bool Check = false;    // --check: check the help library instead of taking a call
+  bool Help = false;     // -h, --help
+  bool Version = false;  // -V, --version
 };
 
 // The options of this run, as main took them off the command line.
@@ -30,6 +30,11 @@ constexpr int kUsageExitStatus = 64;
 // naming the fault ("unknown option '--foo'") when the command line is bad.
 bool ParseOptions(const std::vector<std::string>& args, Options* options,
                   std::vector<std::string>* rest, std::string* error);
+
+// The caller's character set the sysop chose: the command line's, else
+// VX_CHARSET's, else the configuration's; empty when none says (cp437).
+std::string ChosenCharset(const std::string& option, const std::string& environment,
+                          const std::string& configuration);
 
 // The usage text --help prints, and the one line --version prints.
 std::string UsageText();

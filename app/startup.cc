@@ -6,14 +6,17 @@
 #include "app/config.h"
 #include "app/exit_report.h"
 #include "app/menu.h"
+#include "app/options.h"
 #include "app/viewer.h"
 #include "kit/bbs/door_state.h"
 #include "kit/bbs/drop_files.h"
 #include "kit/bbs/file_utils.h"
 #include "kit/bbs/text_utils.h"
+#include "kit/terminal/caller_terminal.h"
 #include "kit/terminal/fossil.h"
 #include "kit/terminal/output.h"
 #include "kit/terminal/startup.h"
+#include "platform/dos/env.h"
 #include "platform/dos/exit.h"
 
 // The caller's speed: the number before the first blank of the speed text;
@@ -48,6 +51,8 @@ void StartUp() {
     LocalPrintLn(0, 15, 1, "\xFE Fossil not Found Error");
     dos::Halt(0);
   }
+  SetCallerCharset(
+      ChosenCharset(CommandOptions.Charset, dos::GetEnv("VX_CHARSET"), Config.Charset));
 
   ParseParameters();
   ClearScreen();

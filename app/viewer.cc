@@ -19,6 +19,7 @@
 #include "kit/bbs/text_utils.h"
 #include "kit/console/show_file.h"
 #include "kit/console/status_line.h"
+#include "kit/terminal/caller_terminal.h"
 #include "kit/terminal/keys.h"
 #include "kit/terminal/line_input.h"
 #include "kit/terminal/output.h"
@@ -35,17 +36,22 @@ constexpr uint8_t kArrowUp = 0x18;
 constexpr uint8_t kArrowDown = 0x19;
 constexpr int kNotFoundMs = 1000;
 
-const char kFastHelp[] =
-    "(8,\x18)Up, (2,\x19)Down, (9)PgUp, (3)PgDn, (7,Home)Top, (1,End)Bottom";
+const char kFastHelp[] = "(8,\x18)Up, (2,\x19)Down, (9)PgUp, (3)PgDn, (7,Home)Top, (1,End)Bottom";
 const char kSlowHelp[] = "(9)PgUp, (3)PgDn, (7,Home)Top, (1,End)Bottom";
 const char kExitHelp[] = "Press (S) or [ESC] twice to Exit, [T] for Topics";
 
-int L() { return Door.ScreenLength; }
+int L() {
+  return Door.ScreenLength;
+}
 
-std::string Centred(const std::string& text) { return CenterText(text, 79); }
+std::string Centred(const std::string& text) {
+  return CenterText(text, 79);
+}
 
 // Line-by-line scrolling is offered locally and from MinScrollSpeed up.
-bool FastLine() { return Door.LocalMode || ConnectSpeed >= Config.MinScrollSpeed; }
+bool FastLine() {
+  return Door.LocalMode || ConnectSpeed >= Config.MinScrollSpeed;
+}
 
 int32_t LastTop() {
   const int32_t top = Viewer.TotalLines - Viewer.PageLines;
@@ -259,6 +265,7 @@ void ViewerPrompt() {
 }
 
 void DisplayFile(const std::string& name) {
+  TakeCallerScreenLength();
   Viewer = ViewerState();
   // A screen too short for the layout still shows one line per page.
   Viewer.PageLines = static_cast<int16_t>(L() - 3 < 1 ? 1 : L() - 3);
@@ -291,6 +298,7 @@ void DisplayFile(const std::string& name) {
     DrawPage(&lines, &next);
     ViewerPrompt();
   }
-  PrintLn(0, 7, 0, "\x1B[2J");
+  AnsiClearScreen(7);
+  NewLine();
   CloseTopicLines(&lines);
 }

@@ -22,7 +22,9 @@ constexpr uint8_t kBel = 7;
 constexpr uint8_t kBackspace = 8;
 constexpr uint8_t kFormFeed = 12;
 
-uint8_t UpCase(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 32) : c; }
+uint8_t UpCase(uint8_t c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 32) : c;
+}
 
 // The working text of a routine that may append CR LF: cut at 255, so a
 // text of 254 or 255 characters loses part or all of its line end.
@@ -76,7 +78,9 @@ std::string* g_local_record = nullptr;
 
 }  // namespace
 
-void RecordLocalChannelForTests(std::string* sink) { g_local_record = sink; }
+void RecordLocalChannelForTests(std::string* sink) {
+  g_local_record = sink;
+}
 
 void LocalChannelWrite(uint8_t c) {
   // A SIGHUP or SIGTERM from the BBS ends the door even in the middle of a
@@ -149,8 +153,8 @@ void PrintLn(uint8_t background, uint8_t foreground, uint8_t blink, const std::s
   if (Door.StatusLineOn) LocalScrollCheck();
 }
 
-void LocalWrite(const std::string& text, bool add_line_end, uint8_t background,
-                uint8_t foreground, uint8_t blink) {
+void LocalWrite(const std::string& text, bool add_line_end, uint8_t background, uint8_t foreground,
+                uint8_t blink) {
   const Color saved = Door.CurrentColor;
   const std::string work = WorkingText(text, add_line_end);
   SetColor(background, foreground, blink);
@@ -164,8 +168,7 @@ void LocalPrint(uint8_t background, uint8_t foreground, uint8_t blink, const std
   LocalWrite(text, false, background, foreground, blink);
 }
 
-void LocalPrintLn(uint8_t background, uint8_t foreground, uint8_t blink,
-                  const std::string& text) {
+void LocalPrintLn(uint8_t background, uint8_t foreground, uint8_t blink, const std::string& text) {
   SetColor(background, foreground, blink);
   LocalWrite(text, true, background, foreground, blink);
   if (Door.StatusLineOn) LocalScrollCheck();
@@ -183,22 +186,61 @@ void NewLine() {
   if (Door.StatusLineOn) LocalScrollCheck();
 }
 
+namespace {
+
+void SendAnsiClear(uint8_t foreground) {
+  const Color reset{0, foreground, 0};
+  if (!Door.LocalMode) {
+    // The colour goes whatever the cache says: a display file may have left
+    // the caller's terminal in colours the cache never saw, and a terminal
+    // that erases in the current background would clear in them.
+    for (char ch :
+         ColorSequence(reset.background, reset.foreground, reset.blink) + "\x1B[2J\x1B[H") {
+      SendChar(static_cast<uint8_t>(ch));
+    }
+  }
+  Door.CurrentColor = reset;
+}
+
+}  // namespace
+
+void AnsiClearScreen(uint8_t foreground) {
+  CheckTime();
+  // The local channel gets what it always got: the colour when the cache
+  // differs, and ESC [2J.
+  if (Door.SnoopOn || Door.LocalMode) {
+    const Color wanted{0, foreground, 0};
+    if (wanted != Door.CurrentColor) {
+      for (char ch : ColorSequence(0, foreground, 0)) LocalChannelWrite(static_cast<uint8_t>(ch));
+    }
+    for (char ch : std::string("\x1B[2J")) LocalChannelWrite(static_cast<uint8_t>(ch));
+  }
+  SendAnsiClear(foreground);
+}
+
 void ClearScreen() {
   pc::TextColor(7);
   pc::TextBackground(0);
-  const std::string clearing = Door.AnsiGraphics ? std::string("\x1B[2J") : std::string("\f");
   if (!Door.StatusLineOn) {
     if (Door.AnsiGraphics) {
-      Print(0, 15, 0, clearing);
+      if (Door.StopKeysOn && Door.OutputStopped) return;
+      AnsiClearScreen(15);
     } else {
       pc::ClrScr();
       SendChar(kFormFeed);
     }
     return;
   }
-  // The status lines stay: the caller gets a form feed (ANSI or not), and
-  // only the local text area, lines 1-23, is cleared.
-  if (!Door.LocalMode) SendChar(kFormFeed);
+  // The status lines stay: only the local text area, lines 1-23, is cleared.
+  // The caller's whole screen is cleared, with a form feed when it has no
+  // ANSI, otherwise in black, left in the local console's colour.
+  if (!Door.LocalMode) {
+    if (Door.AnsiGraphics) {
+      SendAnsiClear(7);
+    } else {
+      SendChar(kFormFeed);
+    }
+  }
   if (Door.SnoopOn) {
     for (int line = 1; line <= 23; ++line) {
       pc::GotoXY(1, line);

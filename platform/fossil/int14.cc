@@ -76,7 +76,9 @@ void LoadDriver(std::unique_ptr<Driver> driver) {
   });
 }
 
-Driver* LoadedDriver() { return g_driver.get(); }
+Driver* LoadedDriver() {
+  return g_driver.get();
+}
 
 void LoadDriverFromEnvironment() {
   const std::string name = dos::GetEnv("VX_FOSSIL");
@@ -99,6 +101,21 @@ void FlushDriver() {
   if (!g_driver) return;
   g_driver->Flush();
   SyncSource();
+}
+
+void SetCallerCharset(Charset charset) {
+  if (g_driver) g_driver->SetCharset(charset);
+}
+
+ProbeResult ProbeCallerCharset(int bound_ms, int late_ms) {
+  if (!g_driver) return {};
+  ProbeResult result = g_driver->ProbeCharset(bound_ms, late_ms);
+  SyncSource();
+  return result;
+}
+
+int CallerScreenRows() {
+  return g_driver ? g_driver->ScreenRows() : 0;
 }
 
 }  // namespace fossil

@@ -1,6 +1,7 @@
 // The socket and telnet drivers: the caller is on an inherited connected
 // socket. With socket:N the BBS already speaks telnet and the bytes pass as
-// they are; with telnet:N the door speaks it itself.
+// they are; with telnet:N the door speaks it itself (and learns the caller's
+// window size from it).
 #include <fcntl.h>
 
 #include "platform/fossil/fd_driver.h"
@@ -9,7 +10,9 @@
 namespace fossil {
 namespace {
 
-bool ValidFd(int fd) { return fd >= 0 && fcntl(fd, F_GETFD) != -1; }
+bool ValidFd(int fd) {
+  return fd >= 0 && fcntl(fd, F_GETFD) != -1;
+}
 
 constexpr size_t kReplyCap = 2 * FdDriver::kBlockSize;
 
@@ -36,6 +39,8 @@ class TelnetDriver : public FdDriver {
     if (OutBuffer().size() < kReplyCap) QueueRaw(replies);
   }
   void Encode(uint8_t c) override { codec_.Encode(c, OutBuffer()); }
+  // The window size the client reported (NAWS); 0 until it does.
+  int ScreenRows() override { return codec_.WindowRows(); }
 
  private:
   TelnetCodec codec_;

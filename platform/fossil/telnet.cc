@@ -12,8 +12,18 @@ using namespace telnet;
 namespace {
 
 // Byte classes of the decoder's table.
-enum Class : uint8_t { kPlain, kCrByte, kNulByte, kLfByte, kIacByte, kSeByte, kSbByte, kVerbByte,
-                       kCmdByte, kClassCount };
+enum Class : uint8_t {
+  kPlain,
+  kCrByte,
+  kNulByte,
+  kLfByte,
+  kIacByte,
+  kSeByte,
+  kSbByte,
+  kVerbByte,
+  kCmdByte,
+  kClassCount
+};
 
 // What a step does with its byte.
 enum Action : uint8_t {
@@ -24,6 +34,7 @@ enum Action : uint8_t {
   kNegotiate,  // the option byte of a negotiation
   kSubStart,   // IAC SB
   kSubByte,    // a byte inside a sub-negotiation (counted against the bound)
+  kSubEnd,     // IAC SE: the sub-negotiation is complete
 };
 
 struct Step {
@@ -33,13 +44,20 @@ struct Step {
 
 Class ClassOf(uint8_t b) {
   switch (b) {
-    case '\r': return kCrByte;
-    case '\0': return kNulByte;
-    case '\n': return kLfByte;
-    case kIac: return kIacByte;
-    case kSe: return kSeByte;
-    case kSb: return kSbByte;
-    default: break;
+    case '\r':
+      return kCrByte;
+    case '\0':
+      return kNulByte;
+    case '\n':
+      return kLfByte;
+    case kIac:
+      return kIacByte;
+    case kSe:
+      return kSeByte;
+    case kSb:
+      return kSbByte;
+    default:
+      break;
   }
   if (b >= kWill && b <= kDont) return kVerbByte;
   if (b > kSe && b < kSb) return kCmdByte;  // NOP, DM, BRK, IP, AO, AYT, EC, EL, GA
@@ -47,8 +65,12 @@ Class ClassOf(uint8_t b) {
 }
 
 using S = TelnetCodec::State;
-constexpr Step E(S next) { return {kEmit, next}; }
-constexpr Step D(S next) { return {kDrop, next}; }
+constexpr Step E(S next) {
+  return {kEmit, next};
+}
+constexpr Step D(S next) {
+  return {kDrop, next};
+}
 
 // kStep[state][class]. Columns: plain CR NUL LF IAC SE SB verb command.
 constexpr Step kStep[static_cast<int>(S::kCount)][kClassCount] = {
@@ -60,27 +82,57 @@ constexpr Step kStep[static_cast<int>(S::kCount)][kClassCount] = {
      E(S::kData), E(S::kData)},
     // After IAC: a command. Anything that is not one is dropped with the IAC,
     // so a stray IAC never turns the next byte into a key it was not.
-    {D(S::kData), D(S::kData), D(S::kData), D(S::kData), {kEmitFF, S::kData}, D(S::kData),
-     {kSubStart, S::kSub}, {kSetVerb, S::kOption}, D(S::kData)},
+    {D(S::kData),
+     D(S::kData),
+     D(S::kData),
+     D(S::kData),
+     {kEmitFF, S::kData},
+     D(S::kData),
+     {kSubStart, S::kSub},
+     {kSetVerb, S::kOption},
+     D(S::kData)},
     // The option byte of WILL/WONT/DO/DONT: any value.
-    {{kNegotiate, S::kData}, {kNegotiate, S::kData}, {kNegotiate, S::kData},
-     {kNegotiate, S::kData}, {kNegotiate, S::kData}, {kNegotiate, S::kData},
-     {kNegotiate, S::kData}, {kNegotiate, S::kData}, {kNegotiate, S::kData}},
+    {{kNegotiate, S::kData},
+     {kNegotiate, S::kData},
+     {kNegotiate, S::kData},
+     {kNegotiate, S::kData},
+     {kNegotiate, S::kData},
+     {kNegotiate, S::kData},
+     {kNegotiate, S::kData},
+     {kNegotiate, S::kData},
+     {kNegotiate, S::kData}},
     // Inside SB ... IAC SE: everything is swallowed.
-    {{kSubByte, S::kSub}, {kSubByte, S::kSub}, {kSubByte, S::kSub}, {kSubByte, S::kSub},
-     D(S::kSubIac), {kSubByte, S::kSub}, {kSubByte, S::kSub}, {kSubByte, S::kSub},
+    {{kSubByte, S::kSub},
+     {kSubByte, S::kSub},
+     {kSubByte, S::kSub},
+     {kSubByte, S::kSub},
+     D(S::kSubIac),
+     {kSubByte, S::kSub},
+     {kSubByte, S::kSub},
+     {kSubByte, S::kSub},
      {kSubByte, S::kSub}},
     // IAC inside SB: SE ends it, IAC IAC is an escaped 0xFF of its data. A
     // new SB or a negotiation means the client never closed the old one:
     // take it as the new command. Anything else ends the broken SB.
-    {D(S::kData), D(S::kData), D(S::kData), D(S::kData), {kSubByte, S::kSub}, D(S::kData),
-     {kSubStart, S::kSub}, {kSetVerb, S::kOption}, D(S::kData)},
+    {D(S::kData),
+     D(S::kData),
+     D(S::kData),
+     D(S::kData),
+     {kSubByte, S::kSub},
+     {kSubEnd, S::kData},
+     {kSubStart, S::kSub},
+     {kSetVerb, S::kOption},
+     D(S::kData)},
 };
 
 // The options the door agrees to: it echoes and suppresses go-ahead itself,
-// and lets the client suppress go-ahead.
-bool WeMay(uint8_t option) { return option == kOptEcho || option == kOptSga; }
-bool TheyMay(uint8_t option) { return option == kOptSga; }
+// and lets the client suppress go-ahead and report its window size.
+bool WeMay(uint8_t option) {
+  return option == kOptEcho || option == kOptSga;
+}
+bool TheyMay(uint8_t option) {
+  return option == kOptSga || option == kOptNaws;
+}
 
 void Reply(std::string& replies, uint8_t verb, uint8_t option) {
   replies.push_back(static_cast<char>(kIac));
@@ -100,9 +152,23 @@ std::string TelnetCodec::Greeting() {
   Reply(bytes, kWill, kOptEcho);
   Reply(bytes, kWill, kOptSga);
   Reply(bytes, kDo, kOptSga);
+  Reply(bytes, kDo, kOptNaws);
   ours_[kOptEcho] = ours_[kOptSga] = Option::kWantYes;
-  theirs_[kOptSga] = Option::kWantYes;
+  theirs_[kOptSga] = theirs_[kOptNaws] = Option::kWantYes;
   return bytes;
+}
+
+void TelnetCodec::SubByte(uint8_t b) {
+  if (sub_length_ < sizeof sub_data_) sub_data_[sub_length_] = b;
+  if (++sub_length_ > kMaxSubnegotiation) state_ = State::kData;
+}
+
+void TelnetCodec::SubEnd() {
+  // NAWS: WIDTH (two bytes) HEIGHT (two bytes), most significant first.
+  if (sub_length_ != 5 || sub_data_[0] != kOptNaws) return;
+  if (theirs_[kOptNaws] != Option::kYes) return;
+  window_cols_ = (sub_data_[1] << 8) | sub_data_[2];
+  window_rows_ = (sub_data_[3] << 8) | sub_data_[4];
 }
 
 void TelnetCodec::Encode(uint8_t c, std::string& wire) {
@@ -162,7 +228,10 @@ void TelnetCodec::Decode(const uint8_t* data, size_t size, std::string& keys,
         sub_length_ = 0;
         break;
       case kSubByte:
-        if (++sub_length_ > kMaxSubnegotiation) state_ = State::kData;
+        SubByte(b);
+        break;
+      case kSubEnd:
+        SubEnd();
         break;
     }
   }

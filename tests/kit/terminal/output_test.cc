@@ -1,13 +1,14 @@
 // Text output and colour: the exact bytes the caller and the local channel
 // receive, the colour cache, stop keys during output, both forms of the
 // screen clear and the local scroll that keeps the status lines.
+#include "kit/terminal/output.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
 #include <vector>
 
-#include "kit/terminal/output.h"
 #include "kit/terminal/terminal_test_fixture.h"
 
 namespace terminal_test {
@@ -113,8 +114,8 @@ TEST_F(OutputTest, SnoopOffHidesCallerTextButNotTheRest) {
   ClearOutput();
   BackErase('x');
   LocalPrint(0, 7, 0, "sysop");
-  EXPECT_EQ(local, "\bx\b" + kEsc + "[0;0;37;40m" + kEsc + "[0;0;37;40m" + "sysop" + kEsc +
-                       "[0;0;37;44m");
+  EXPECT_EQ(local,
+            "\bx\b" + kEsc + "[0;0;37;40m" + kEsc + "[0;0;37;40m" + "sysop" + kEsc + "[0;0;37;44m");
 }
 
 TEST_F(OutputTest, LocalPrintLnSendsTheCallerOnlyColours) {
@@ -135,8 +136,7 @@ TEST_F(OutputTest, LineEndIsCutAt255Characters) {
   for (const auto& c : cases) {
     ClearOutput();
     PrintLn(0, 15, 0, std::string(c.length, 'x'));
-    EXPECT_EQ(Sent(), std::string(std::min<size_t>(c.length, 255), 'x') + c.ending)
-        << c.length;
+    EXPECT_EQ(Sent(), std::string(std::min<size_t>(c.length, 255), 'x') + c.ending) << c.length;
     ClearOutput();
     LocalPrintLn(0, 15, 0, std::string(c.length, 'x'));
     EXPECT_EQ(local, std::string(std::min<size_t>(c.length, 255), 'x') + c.ending)
@@ -226,13 +226,14 @@ TEST_P(StopKeyTest, StopKeyEndsTheLineAndSilencesPrintUntilCleared) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StopKeyTest,
-    ::testing::Values(StopCase{"CallerLowerCaseDropped", false, true, "s"},
-                      StopCase{"CallerKept", true, true, "S"},
-                      StopCase{"LocalKept", true, false, "s"},
-                      StopCase{"LocalDropped", false, false, "S"}),
-    [](const ::testing::TestParamInfo<StopCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, StopKeyTest,
+                         ::testing::Values(StopCase{"CallerLowerCaseDropped", false, true, "s"},
+                                           StopCase{"CallerKept", true, true, "S"},
+                                           StopCase{"LocalKept", true, false, "s"},
+                                           StopCase{"LocalDropped", false, false, "S"}),
+                         [](const ::testing::TestParamInfo<StopCase>& info) {
+                           return info.param.name;
+                         });
 
 TEST_F(OutputTest, OtherKeysDuringStoppableOutputAreThrownAway) {
   KeySet keys;
@@ -260,11 +261,13 @@ TEST_F(OutputTest, ExtendedKeyIsTestedAsAStopKeyByItsScanCode) {
 }
 
 TEST_F(OutputTest, ClearScreenWithoutStatusLines) {
-  // ANSI: the clear goes through Print, switching to bright white first.
+  // ANSI: bright white on black, then clear and home; the local channel
+  // gets the colour and ESC [2J as it always did.
   Door.AnsiGraphics = true;
   Door.CurrentColor.foreground = 7;
   ClearScreen();
-  EXPECT_EQ(Sent(), kEsc + "[0;1;37;40m" + kEsc + "[2J");
+  EXPECT_EQ(Sent(), kEsc + "[0;1;37;40m" + kEsc + "[2J" + kEsc + "[H");
+  EXPECT_EQ(local, kEsc + "[0;1;37;40m" + kEsc + "[2J");
 
   // No ANSI: a form feed to the caller, the whole local screen cleared.
   ClearOutput();
@@ -279,18 +282,55 @@ TEST_F(OutputTest, ClearScreenWithoutStatusLines) {
 }
 
 TEST_F(OutputTest, ClearScreenWithStatusLinesKeepsLines24And25) {
-  Door.AnsiGraphics = true;  // a form feed all the same
+  // An ANSI caller's screen is cleared in black and homed; the local screen
+  // keeps its status lines and gets no byte.
+  Door.AnsiGraphics = true;
   Door.StatusLineOn = true;
   for (int line = 1; line <= 25; ++line) pc::Video().At(5, line).ch = '#';
   pc::GotoXY(30, 12);
   ClearScreen();
-  EXPECT_EQ(Sent(), "\f");
+  EXPECT_EQ(Sent(), kEsc + "[0;0;37;40m" + kEsc + "[2J" + kEsc + "[H");
+  EXPECT_EQ(local, "");
   for (int line = 1; line <= 23; ++line) EXPECT_EQ(ScreenText(line), "") << line;
   EXPECT_EQ(pc::Video().At(5, 24).ch, '#');
   EXPECT_EQ(pc::Video().At(5, 25).ch, '#');
   EXPECT_EQ(pc::WhereX(), 1);
   EXPECT_EQ(pc::WhereY(), 1);
   EXPECT_EQ(pc::TextAttr(), 0x07);  // light grey on black
+  // No ANSI: a form feed, as before.
+  ClearOutput();
+  Door.AnsiGraphics = false;
+  ClearScreen();
+  EXPECT_EQ(Sent(), "\f");
+}
+
+// The clear sends its colour even when the cache already holds it (a display
+// file's own colour codes pass the cache by), and the cache then holds what
+// was sent, so the next text in another colour gets its sequence.
+TEST_F(OutputTest, AnsiClearSendsItsColourWhateverTheCacheAndKeepsTheCacheTrue) {
+  Door.AnsiGraphics = true;
+  for (bool status_lines : {false, true}) {
+    SCOPED_TRACE(status_lines);
+    ClearOutput();
+    Door.StatusLineOn = status_lines;
+    const uint8_t fg = status_lines ? 7 : 15;
+    Print(0, fg, 0, "\x1B[44m");  // the terminal is blue now; the cache does not know
+    ClearOutput();
+    ClearScreen();
+    const std::string colour = ColorSequence(0, fg, 0);
+    EXPECT_EQ(Sent(), colour + kEsc + "[2J" + kEsc + "[H");
+    EXPECT_EQ(Door.CurrentColor, (Color{0, fg, 0}));
+    ClearOutput();
+    Print(0, fg, 0, "a");
+    Print(1, 7, 0, "b");
+    EXPECT_EQ(Sent(), "a" + ColorSequence(1, 7, 0) + "b");
+  }
+  // In a local call the caller gets nothing.
+  ClearOutput();
+  Door.LocalMode = true;
+  Door.StatusLineOn = true;
+  ClearScreen();
+  EXPECT_EQ(Sent(), "");
 }
 
 TEST_F(OutputTest, ClearScreenWithStatusLinesAndSnoopOffLeavesTheTextArea) {
