@@ -39,7 +39,8 @@ TEST(OptionsTest, DoorArgumentsStayInTheirOrder) {
   Parsed p = Parse({"GAMES.DAT", "-n", "2", "WELCOME", "debug", "--", "-odd", "--node=4"});
   ASSERT_TRUE(p.ok) << p.error;
   EXPECT_EQ(p.options.Node, 2);
-  EXPECT_EQ(p.rest, (std::vector<std::string>{"GAMES.DAT", "WELCOME", "debug", "-odd", "--node=4"}));
+  EXPECT_EQ(p.rest,
+            (std::vector<std::string>{"GAMES.DAT", "WELCOME", "debug", "-odd", "--node=4"}));
   // A lone "-" is an argument, not an option.
   EXPECT_EQ(Parse({"-"}).rest, std::vector<std::string>{"-"});
 }
@@ -91,3 +92,23 @@ TEST(OptionsTest, VersionIsOneLineOfTheReleaseForm) {
 }
 
 }  // namespace
+
+// The character set: the command line over VX_CHARSET over TAVLIN.CFG; a
+// value is handed on as it stands (the kit judges it).
+TEST(OptionsTest, CharsetPrecedence) {
+  struct Case {
+    const char *option, *environment, *configuration, *chosen;
+  };
+  const Case cases[] = {
+      {"", "", "", ""},
+      {"", "", "utf8", "utf8"},
+      {"", "auto", "utf8", "auto"},
+      {"cp437", "auto", "utf8", "cp437"},
+      {"utf8", "", "", "utf8"},
+      {"", "bogus", "utf8", "bogus"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ChosenCharset(c.option, c.environment, c.configuration), c.chosen)
+        << c.option << "|" << c.environment << "|" << c.configuration;
+  }
+}

@@ -116,8 +116,7 @@ TEST_F(CharsetLineTest, ProbeChoosesFromTheCursorColumn) {
       {"UTF-8 terminal: one column", "a\x1B[7;2R\xC3\xA9", Charset::kUtf8, 2, "a\x82"},
       {"CP437 terminal: two columns", "\x1B[7;3Rb\x82", Charset::kCp437, 3, "b\x82"},
       {"a terminal that showed nothing", "\x1B[7;1R", Charset::kCp437, 1, ""},
-      {"cursor keys typed meanwhile", "\x1B[A\x1B[1;2R\x1B[B", Charset::kUtf8, 2,
-       "\x1B[A\x1B[B"},
+      {"cursor keys typed meanwhile", "\x1B[A\x1B[1;2R\x1B[B", Charset::kUtf8, 2, "\x1B[A\x1B[B"},
   };
   for (const ProbeCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -150,7 +149,9 @@ TEST_F(CharsetLineTest, SilentCallerThenALateAnswer) {
   EXPECT_EQ(found.column, 0);
   Drain(caller);
 
-  Write(caller, "1\x1B[24;2R" "2");
+  Write(caller,
+        "1\x1B[24;2R"
+        "2");
   EXPECT_EQ(Keys(), "12");
   // A report cut by the end of a read is swallowed too.
   Write(caller, "\x1B[24;");

@@ -17,21 +17,21 @@ namespace {
 // other byte is its glyph (0x00 a blank, 0xFF a no-break space).
 const char kAllPositions[] =
     " ☺☻♥♦♣♠\x07\x08\x09\x0A♂\x0C\x0D♫☼"  // 00
-    "►◄↕‼¶§▬↨↑↓→\x1B∟↔▲▼"                   // 10
-    " !\"#$%&'()*+,-./"                       // 20
-    "0123456789:;<=>?"                        // 30
-    "@ABCDEFGHIJKLMNO"                        // 40
-    "PQRSTUVWXYZ[\\]^_"                       // 50
-    "`abcdefghijklmno"                        // 60
-    "pqrstuvwxyz{|}~⌂"                        // 70
-    "ÇüéâäàåçêëèïîìÄÅ"                        // 80
-    "ÉæÆôöòûùÿÖÜ¢£¥₧ƒ"                        // 90
-    "áíóúñÑªº¿⌐¬½¼¡«»"                        // A0
-    "░▒▓│┤╡╢╖╕╣║╗╝╜╛┐"                        // B0
-    "└┴┬├─┼╞╟╚╔╩╦╠═╬╧"                        // C0
-    "╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀"                        // D0
-    "αßΓπΣσµτΦΘΩδ∞φε∩"                        // E0
-    "≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\xC2\xA0";                // F0
+    "►◄↕‼¶§▬↨↑↓→\x1B∟↔▲▼"                 // 10
+    " !\"#$%&'()*+,-./"                   // 20
+    "0123456789:;<=>?"                    // 30
+    "@ABCDEFGHIJKLMNO"                    // 40
+    "PQRSTUVWXYZ[\\]^_"                   // 50
+    "`abcdefghijklmno"                    // 60
+    "pqrstuvwxyz{|}~⌂"                    // 70
+    "ÇüéâäàåçêëèïîìÄÅ"                    // 80
+    "ÉæÆôöòûùÿÖÜ¢£¥₧ƒ"                    // 90
+    "áíóúñÑªº¿⌐¬½¼¡«»"                    // A0
+    "░▒▓│┤╡╢╖╕╣║╗╝╜╛┐"                    // B0
+    "└┴┬├─┼╞╟╚╔╩╦╠═╬╧"                    // C0
+    "╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀"                    // D0
+    "αßΓπΣσµτΦΘΩδ∞φε∩"                    // E0
+    "≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\xC2\xA0";            // F0
 
 TEST(CharsetOutput, EveryPositionGolden) {
   std::string all;
@@ -66,18 +66,50 @@ const std::vector<DecodeCase>& DecodeCases() {
       {"two bytes: no-break space", "\xC2\xA0", "\xFF"},
       {"three bytes: arrows and box", "\xE2\x86\x91\xE2\x86\x93\xE2\x95\x94", "\x18\x19\xC9"},
       {"three bytes: smiling face", "\xE2\x98\xBA", "\x01"},
-      {"four bytes: no CP437 glyph, dropped", "a\xF0\x9F\x98\x80" "b", "ab"},
-      {"unmappable two and three bytes dropped", "\xC5\x93x\xE2\x82\xAC" "y", "xy"},
-      {"lead then ASCII: the ASCII is kept", "\xC3" "a\xE2\x86" "b\xF0\x9F\x98" "c", "abc"},
+      {"four bytes: no CP437 glyph, dropped",
+       "a\xF0\x9F\x98\x80"
+       "b",
+       "ab"},
+      {"unmappable two and three bytes dropped",
+       "\xC5\x93x\xE2\x82\xAC"
+       "y",
+       "xy"},
+      {"lead then ASCII: the ASCII is kept",
+       "\xC3"
+       "a\xE2\x86"
+       "b\xF0\x9F\x98"
+       "c",
+       "abc"},
       {"lead then a new lead", "\xE2\xC3\xA9", "\x82"},
       {"lead then ESC keeps the key sequence", "\xC3\x1B[B", "\x1B[B"},
-      {"stray continuations dropped", "\x80\xBF" "a\xA9", "a"},
-      {"overlong two bytes", "\xC0\x80\xC1\xBF" "a", "a"},
-      {"overlong three bytes", "\xE0\x80\xAF\xE0\x9F\xBF" "a", "a"},
-      {"overlong four bytes", "\xF0\x80\x80\xAF\xF0\x8F\xBF\xBF" "a", "a"},
-      {"surrogate dropped", "\xED\xA0\x80" "a", "a"},
-      {"past U+10FFFF dropped", "\xF4\x90\x80\x80\xF5\x80\x80\x80" "a", "a"},
-      {"bytes that lead nothing", "\xF8\xFE\xFF" "a", "a"},
+      {"stray continuations dropped",
+       "\x80\xBF"
+       "a\xA9",
+       "a"},
+      {"overlong two bytes",
+       "\xC0\x80\xC1\xBF"
+       "a",
+       "a"},
+      {"overlong three bytes",
+       "\xE0\x80\xAF\xE0\x9F\xBF"
+       "a",
+       "a"},
+      {"overlong four bytes",
+       "\xF0\x80\x80\xAF\xF0\x8F\xBF\xBF"
+       "a",
+       "a"},
+      {"surrogate dropped",
+       "\xED\xA0\x80"
+       "a",
+       "a"},
+      {"past U+10FFFF dropped",
+       "\xF4\x90\x80\x80\xF5\x80\x80\x80"
+       "a",
+       "a"},
+      {"bytes that lead nothing",
+       "\xF8\xFE\xFF"
+       "a",
+       "a"},
       {"plain space and NUL", Bytes({' ', 0}), Bytes({' ', 0})},
   };
   return cases;
@@ -148,11 +180,17 @@ struct ReportCase {
 TEST(ReportFilter, TakesCursorReportsOutOfTheKeys) {
   const ReportCase cases[] = {
       {"a report alone", "\x1B[12;2R", "", 2, 1},
-      {"keys around a report", "1\x1B[1;3R" "2", "12", 3, 1},
+      {"keys around a report",
+       "1\x1B[1;3R"
+       "2",
+       "12", 3, 1},
       {"two reports", "\x1B[1;3R\x1B[24;80R", "", 80, 2},
       {"cursor keys pass", "\x1B[A\x1B[B", "\x1B[A\x1B[B", 0, 0},
       {"ESC ESC passes", "\x1B\x1B", "\x1B\x1B", 0, 0},
-      {"ESC [ digits and another final", "\x1B[2;4H" "x", "\x1B[2;4Hx", 0, 0},
+      {"ESC [ digits and another final",
+       "\x1B[2;4H"
+       "x",
+       "\x1B[2;4Hx", 0, 0},
       {"R without a column is a key", "\x1B[5R", "\x1B[5R", 0, 0},
       {"a break inside: held bytes first, then the rest", "\x1B[1;a", "\x1B[1;a", 0, 0},
       {"ESC inside a report starts afresh", "\x1B[1\x1B[1;2R", "\x1B[1", 2, 1},
