@@ -57,6 +57,11 @@ class FdDriver : public Driver {
   void QueueRaw(const std::string& bytes) { out_ += bytes; }
   std::string& OutBuffer() { return out_; }
   void MarkHungUp() { hung_up_ = true; }
+  // Reads what has already arrived on the line (a zero-timeout look).
+  void LookAtLine() {
+    poll_armed_ = true;
+    PollInput();
+  }
   int in_fd() const { return in_.fd(); }
   int out_fd() const { return out_end_.fd(); }
 

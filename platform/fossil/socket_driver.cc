@@ -39,8 +39,12 @@ class TelnetDriver : public FdDriver {
     if (OutBuffer().size() < kReplyCap) QueueRaw(replies);
   }
   void Encode(uint8_t c) override { codec_.Encode(c, OutBuffer()); }
-  // The window size the client reported (NAWS); 0 until it does.
-  int ScreenRows() override { return codec_.WindowRows(); }
+  // The window size the client reported (NAWS), with a report that has
+  // already arrived read first; 0 until one comes.
+  int ScreenRows() override {
+    LookAtLine();
+    return codec_.WindowRows();
+  }
 
  private:
   TelnetCodec codec_;

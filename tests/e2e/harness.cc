@@ -76,7 +76,9 @@ bool Removed(const char* entry) {
   return false;
 }
 
-void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
+void SetNonBlocking(int fd) {
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
 
 }  // namespace
 
@@ -202,7 +204,16 @@ Door::Door(const BbsFixture& bbs, const DoorOptions& options) {
   }
   int line_fds[2] = {-1, -1};  // [0] ours, [1] the door's
   std::string slave_name;
-  if (options.line == DoorOptions::Line::kSocket || options.line == DoorOptions::Line::kTelnet) {
+  answer_queries_ = options.answer_queries;
+  const bool on_socket =
+      options.line == DoorOptions::Line::kSocket || options.line == DoorOptions::Line::kTelnet;
+  if (on_socket && options.line_fd >= 0) {
+    line_fds[1] = fcntl(options.line_fd, F_DUPFD_CLOEXEC, 4);
+    if (line_fds[1] < 0) {
+      start_error_ = "dup of the line failed";
+      return;
+    }
+  } else if (on_socket) {
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, line_fds) != 0) {
       start_error_ = "socketpair failed";
       return;
@@ -434,15 +445,14 @@ bool Door::Pump(const std::function<bool()>& done, int timeout_ms) {
     if (done()) return true;
     // Answers the terminal gives to the door's queries go back on the line.
     std::string replies = caller_->screen_.TakeReplies();
-    if (!replies.empty()) caller_->Send(replies);
+    if (!replies.empty() && answer_queries_) caller_->Send(replies);
 
     std::vector<pollfd> fds;
     if (caller_->fd_ >= 0 && !caller_->AtReadCap()) fds.push_back({caller_->fd_, POLLIN, 0});
     if (out_fd_ >= 0) fds.push_back({out_fd_, POLLIN, 0});
     if (err_fd_ >= 0) fds.push_back({err_fd_, POLLIN, 0});
     if (pidfd_ >= 0 && !reaped_) fds.push_back({pidfd_, POLLIN, 0});
-    if (reaped_ && out_fd_ < 0 && err_fd_ < 0 &&
-        (caller_->fd_ < 0 || caller_->AtReadCap()))
+    if (reaped_ && out_fd_ < 0 && err_fd_ < 0 && (caller_->fd_ < 0 || caller_->AtReadCap()))
       return done();
     if (fds.empty()) return done();
 
@@ -482,11 +492,8 @@ ExitStatus Door::WaitExit(int timeout_ms) {
     s.timed_out = true;
     return s;
   }
-  bool ended = Pump(
-      [&] {
-        return reaped_ && out_fd_ < 0 && err_fd_ < 0 && caller_->fd_ < 0;
-      },
-      timeout_ms);
+  bool ended =
+      Pump([&] { return reaped_ && out_fd_ < 0 && err_fd_ < 0 && caller_->fd_ < 0; }, timeout_ms);
   if (!ended && !reaped_) {
     kill(pid_, SIGKILL);
     Reap(true);
