@@ -74,7 +74,9 @@ struct DoorProcess {
   long peak_rss_kb = 0;  // the largest VmHWM NotePeakRss read
 };
 
-inline DoorProcess StartDoor(const std::string& dir, const std::string& binary) {
+// `env`: more variables for the door ("NAME=value").
+inline DoorProcess StartDoor(const std::string& dir, const std::string& binary,
+                             const std::vector<std::string>& env = {}) {
   int sv[2];
   socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv);
   DoorProcess p;
@@ -89,6 +91,7 @@ inline DoorProcess StartDoor(const std::string& dir, const std::string& binary) 
     dup2(null, 2);
     setenv("VX_FOSSIL", "socket:3", 1);
     setenv("VX_LOCAL", "none", 1);
+    for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
     execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
