@@ -352,7 +352,7 @@ void TopicMenu() {
       } else if (choice.kind == ChoiceKind::kEntry) {
         const std::string name = Catalogue.EntryName[choice.entry];
         if (!name.empty() && name[0] == '*') {
-          LoadCatalogue(TrimRight(name.substr(1)));
+          LoadCatalogue(SubCatalogueName(name));
           Menu.NewList = true;
           Menu.CursorEntry = 1;
           FirstShown = 1;

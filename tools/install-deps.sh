@@ -1,9 +1,38 @@
 #!/bin/sh
-# Installs the Debian packages the build and the tests need, when missing.
-# As root it runs apt-get; otherwise it prints the exact line to run.
+# Installs the Debian packages a make target needs, when missing. As root it
+# runs apt-get; otherwise it prints the exact line to run.
+#
+#   sh tools/install-deps.sh build   what make, make demo and make install need
+#   sh tools/install-deps.sh test    that and everything the tests, make fuzz,
+#                                    make deb and make screenshots use (default)
 set -e
-# libclang-rt-dev: the runtimes clang links for -fsanitize=fuzzer,address (make fuzz).
-PACKAGES="cmake ninja-build g++ clang libclang-rt-dev pkg-config libgtest-dev libgmock-dev libvterm-dev faketime tmux strace"
+# The door itself: a C++17 compiler, cmake and ninja.
+BUILD_PACKAGES="cmake ninja-build g++"
+# The tests: GoogleTest, libvterm (the caller's terminal of the end-to-end
+# tests), faketime, tmux, strace and telnet (tests that run the door under
+# them), clang and its runtimes for make fuzz (-fsanitize=fuzzer,address),
+# and the sysop's tools the packaging tests run: dpkg-dev (dpkg-shlibdeps,
+# dpkg-gencontrol), lintian, groff and man-db (the manual page), ansilove
+# (make screenshots).
+TEST_PACKAGES="clang libclang-rt-dev pkg-config libgtest-dev libgmock-dev libvterm-dev faketime
+tmux strace telnet dpkg-dev lintian groff man-db ansilove"
+
+case ${1:-test} in
+  build)
+    # Tools already on the path are enough, whoever installed them.
+    if command -v cmake >/dev/null 2>&1 && command -v ninja >/dev/null 2>&1 &&
+      command -v g++ >/dev/null 2>&1; then
+      exit 0
+    fi
+    PACKAGES=$BUILD_PACKAGES
+    ;;
+  test) PACKAGES="$BUILD_PACKAGES $TEST_PACKAGES" ;;
+  *)
+    echo "usage: sh tools/install-deps.sh [build|test]" >&2
+    exit 2
+    ;;
+esac
+
 missing=""
 for p in $PACKAGES; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
