@@ -110,7 +110,10 @@ ProbeResult FdDriver::ProbeCharset(int bound_ms, int late_ms) {
   for (const char* p = kProbeBytes; *p; ++p) Encode(static_cast<uint8_t>(*p));
   const int64_t start = clock.MonotonicMs();
   const int64_t deadline = start + bound_ms;
-  while (!hung_up_ && reports_.Reports() == 0 && !dos::PendingTermination()) {
+  // A caller who floods the line meanwhile is not read without end: past a
+  // block of kept keys the probe gives up (and the late window is on).
+  while (!hung_up_ && reports_.Reports() == 0 && !dos::PendingTermination() &&
+         probe_keys_.size() < kBlockSize) {
     WriteSome();
     if (hung_up_) break;
     const int64_t left = deadline - clock.MonotonicMs();

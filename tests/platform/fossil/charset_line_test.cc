@@ -195,6 +195,50 @@ TEST_F(CharsetLineTest, ProbeOnAHungUpLineReturnsAtOnce) {
   EXPECT_FALSE(Carrier());
 }
 
+// A caller who floods the line during the probe: it gives up after a block
+// of keys, before the bound, and every key comes through afterwards.
+TEST_F(CharsetLineTest, ProbeAgainstAFloodIsBounded) {
+  const int caller = Load("socket");
+  const std::string flood(3 * FdDriver::kBlockSize, 'a');
+  Write(caller, flood);
+  const int64_t before = clock.MonotonicMs();
+  const ProbeResult found = ProbeCallerCharset(kBound, kLate);
+  EXPECT_LT(clock.MonotonicMs() - before, kBound);
+  EXPECT_EQ(found.column, 0);
+  EXPECT_EQ(found.charset, Charset::kCp437);
+  std::string keys;
+  for (int i = 0; i < 10 && keys.size() < flood.size(); ++i) keys += Keys();
+  EXPECT_EQ(keys, flood);
+}
+
+// The room in the output buffer counts bytes on the wire: a caller who
+// reads nothing takes a third as many three-byte glyphs as plain bytes.
+TEST_F(CharsetLineTest, RoomCountsWireBytes) {
+  auto fill = [&](Charset charset, uint8_t c) {
+    int sv[2];
+    EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+    fds.push_back(sv[0]);
+    fds.push_back(sv[1]);
+    int small = 4096;
+    setsockopt(sv[0], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    setsockopt(sv[1], SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    SetEnv("VX_FOSSIL", "socket:" + std::to_string(sv[0]));
+    LoadDriverFromEnvironment();
+    SetCallerCharset(charset);
+    size_t sent = 0;
+    while ((Status() & kStatusRoom) && sent < (1u << 20)) {
+      Call(0x01, c);
+      ++sent;
+    }
+    return sent;
+  };
+  const size_t plain = fill(Charset::kCp437, 0xDB);
+  const size_t glyphs = fill(Charset::kUtf8, 0xDB);  // U+2588, three bytes
+  EXPECT_LT(plain, 1u << 20);
+  EXPECT_NEAR(static_cast<double>(glyphs) * 3, static_cast<double>(plain), 6.0)
+      << plain << " bytes, " << glyphs << " glyphs";
+}
+
 // The rows a telnet client reports; 0 before it does and on other lines.
 TEST_F(CharsetLineTest, ScreenRowsFromTelnetWindowSize) {
   int caller = Load("telnet");
