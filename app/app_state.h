@@ -25,8 +25,8 @@ constexpr int kMaxEntries = 99;
 
 struct CatalogueTable {
   uint8_t EntryCount = 0;
-  Text<12> EntryName[kMaxEntries + 1];         // 1..EntryCount
-  Text<65> EntryDescription[kMaxEntries + 1];  // 1..EntryCount
+  Text<12> EntryName[kMaxEntries + 1];          // 1..EntryCount
+  Text<65> EntryDescription[kMaxEntries + 1];   // 1..EntryCount
 };
 
 extern Configuration Config;

@@ -26,30 +26,16 @@ constexpr uint8_t kEnter = 13;
 constexpr int kMessageMs = 2000;
 const char kCursorUp[] = "\x1B[A";
 
-int L() {
-  return Door.ScreenLength;
-}
-int N() {
-  return Catalogue.EntryCount;
-}
+int L() { return Door.ScreenLength; }
+int N() { return Catalogue.EntryCount; }
 
-bool ListLongerThanOnePage() {
-  return N() > L() - 7;
-}
-bool LastPageOnScreen() {
-  return FirstShown > N();
-}
-bool EntriesFollowPage() {
-  return FirstShown <= N();
-}
+bool ListLongerThanOnePage() { return N() > L() - 7; }
+bool LastPageOnScreen() { return FirstShown > N(); }
+bool EntriesFollowPage() { return FirstShown <= N(); }
 
-std::string Centred(const std::string& text) {
-  return CenterText(text, 79);
-}
+std::string Centred(const std::string& text) { return CenterText(text, 79); }
 
-std::string EntryNumber(int entry) {
-  return " " + PadLeft(IntToText(entry), 2) + ". ";
-}
+std::string EntryNumber(int entry) { return " " + PadLeft(IntToText(entry), 2) + ". "; }
 
 const std::string& Description(int entry) {
   static const std::string none;

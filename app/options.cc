@@ -162,9 +162,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options,
   return true;
 }
 
-std::string VersionText() {
-  return std::string("tavlin ") + TAVLIN_VERSION + "\n";
-}
+std::string VersionText() { return std::string("tavlin ") + TAVLIN_VERSION + "\n"; }
 
 std::string ChosenCharset(const std::string& option, const std::string& environment,
                           const std::string& configuration) {

@@ -7,14 +7,14 @@
 #include <vector>
 
 struct Options {
-  std::string DropFile;  // -d, --dropfile: a drop file or a directory to look in
-  int Node = 0;          // -n, --node: 1..999; 0 when not given
-  int SocketFd = -1;     // -s, --socket: the caller's socket; -1 when not given
-  std::string Connect;   // -c, --connect: PORT, HOST:PORT or [IPv6]:PORT
-  std::string Charset;   // --charset: "cp437", "utf8" or "auto"; empty when not given
-  bool Check = false;    // --check: check the help library instead of taking a call
-  bool Help = false;     // -h, --help
-  bool Version = false;  // -V, --version
+  std::string DropFile;    // -d, --dropfile: a drop file or a directory to look in
+  int Node = 0;            // -n, --node: 1..999; 0 when not given
+  int SocketFd = -1;       // -s, --socket: the caller's socket; -1 when not given
+  std::string Connect;     // -c, --connect: PORT, HOST:PORT or [IPv6]:PORT
+  std::string Charset;     // --charset: "cp437", "utf8" or "auto"; empty when not given
+  bool Check = false;      // --check: check the help library instead of taking a call
+  bool Help = false;       // -h, --help
+  bool Version = false;    // -V, --version
 };
 
 // The options of this run, as main took them off the command line.

@@ -36,22 +36,17 @@ constexpr uint8_t kArrowUp = 0x18;
 constexpr uint8_t kArrowDown = 0x19;
 constexpr int kNotFoundMs = 1000;
 
-const char kFastHelp[] = "(8,\x18)Up, (2,\x19)Down, (9)PgUp, (3)PgDn, (7,Home)Top, (1,End)Bottom";
+const char kFastHelp[] =
+    "(8,\x18)Up, (2,\x19)Down, (9)PgUp, (3)PgDn, (7,Home)Top, (1,End)Bottom";
 const char kSlowHelp[] = "(9)PgUp, (3)PgDn, (7,Home)Top, (1,End)Bottom";
 const char kExitHelp[] = "Press (S) or [ESC] twice to Exit, [T] for Topics";
 
-int L() {
-  return Door.ScreenLength;
-}
+int L() { return Door.ScreenLength; }
 
-std::string Centred(const std::string& text) {
-  return CenterText(text, 79);
-}
+std::string Centred(const std::string& text) { return CenterText(text, 79); }
 
 // Line-by-line scrolling is offered locally and from MinScrollSpeed up.
-bool FastLine() {
-  return Door.LocalMode || ConnectSpeed >= Config.MinScrollSpeed;
-}
+bool FastLine() { return Door.LocalMode || ConnectSpeed >= Config.MinScrollSpeed; }
 
 int32_t LastTop() {
   const int32_t top = Viewer.TotalLines - Viewer.PageLines;

@@ -22,9 +22,7 @@ constexpr uint8_t kBel = 7;
 constexpr uint8_t kBackspace = 8;
 constexpr uint8_t kFormFeed = 12;
 
-uint8_t UpCase(uint8_t c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 32) : c;
-}
+uint8_t UpCase(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 32) : c; }
 
 // The working text of a routine that may append CR LF: cut at 255, so a
 // text of 254 or 255 characters loses part or all of its line end.
@@ -78,9 +76,7 @@ std::string* g_local_record = nullptr;
 
 }  // namespace
 
-void RecordLocalChannelForTests(std::string* sink) {
-  g_local_record = sink;
-}
+void RecordLocalChannelForTests(std::string* sink) { g_local_record = sink; }
 
 void LocalChannelWrite(uint8_t c) {
   // A SIGHUP or SIGTERM from the BBS ends the door even in the middle of a
@@ -153,8 +149,8 @@ void PrintLn(uint8_t background, uint8_t foreground, uint8_t blink, const std::s
   if (Door.StatusLineOn) LocalScrollCheck();
 }
 
-void LocalWrite(const std::string& text, bool add_line_end, uint8_t background, uint8_t foreground,
-                uint8_t blink) {
+void LocalWrite(const std::string& text, bool add_line_end, uint8_t background,
+                uint8_t foreground, uint8_t blink) {
   const Color saved = Door.CurrentColor;
   const std::string work = WorkingText(text, add_line_end);
   SetColor(background, foreground, blink);
@@ -168,7 +164,8 @@ void LocalPrint(uint8_t background, uint8_t foreground, uint8_t blink, const std
   LocalWrite(text, false, background, foreground, blink);
 }
 
-void LocalPrintLn(uint8_t background, uint8_t foreground, uint8_t blink, const std::string& text) {
+void LocalPrintLn(uint8_t background, uint8_t foreground, uint8_t blink,
+                  const std::string& text) {
   SetColor(background, foreground, blink);
   LocalWrite(text, true, background, foreground, blink);
   if (Door.StatusLineOn) LocalScrollCheck();

@@ -17,8 +17,8 @@ void WriteText(const std::string& text, const std::string& mode, uint8_t backgro
                uint8_t foreground, uint8_t blink);
 void Print(uint8_t background, uint8_t foreground, uint8_t blink, const std::string& text);
 void PrintLn(uint8_t background, uint8_t foreground, uint8_t blink, const std::string& text);
-void LocalWrite(const std::string& text, bool add_line_end, uint8_t background, uint8_t foreground,
-                uint8_t blink);
+void LocalWrite(const std::string& text, bool add_line_end, uint8_t background,
+                uint8_t foreground, uint8_t blink);
 void LocalPrint(uint8_t background, uint8_t foreground, uint8_t blink, const std::string& text);
 void LocalPrintLn(uint8_t background, uint8_t foreground, uint8_t blink, const std::string& text);
 void NewLine();

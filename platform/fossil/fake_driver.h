@@ -31,17 +31,17 @@ class FakeDriver : public Driver {
   int ScreenRows() override;
 
   // Script.
-  bool answers_1c = true;  // function 0x1C answers with the signature
-  bool answers_04 = true;  // function 0x04 answers with the signature
+  bool answers_1c = true;      // function 0x1C answers with the signature
+  bool answers_04 = true;      // function 0x04 answers with the signature
   bool carrier = true;
   bool room = true;
   bool transmit_timeout = false;  // 0x01 answers with AH bit 7 set
   int carrier_drops_after = -1;   // carrier goes once this many bytes were sent
   std::deque<uint8_t> incoming;   // bytes the caller types, in order
   bool record_calls = true;
-  int carrier_look_ms = -1;     // a line whose hang-up wakes no wait
-  ProbeResult probe_answer;     // what the caller's terminal answers to a probe
-  std::deque<int> screen_rows;  // rows the line reports, call by call
+  int carrier_look_ms = -1;       // a line whose hang-up wakes no wait
+  ProbeResult probe_answer;       // what the caller's terminal answers to a probe
+  std::deque<int> screen_rows;    // rows the line reports, call by call
 
   // What happened.
   std::vector<CallRecord> calls;
@@ -50,9 +50,7 @@ class FakeDriver : public Driver {
   int probes = 0;
   int probe_bound_ms = 0;
 
-  void Type(const std::string& bytes) {
-    incoming.insert(incoming.end(), bytes.begin(), bytes.end());
-  }
+  void Type(const std::string& bytes) { incoming.insert(incoming.end(), bytes.begin(), bytes.end()); }
   // Functions called, in order (AH of each call).
   std::vector<uint8_t> Functions() const;
 };

@@ -24,13 +24,11 @@ long g_input_polls = 0;
 constexpr int kQueueTickMs = 10;
 
 constexpr uint16_t kStatusOutputEmpty = 0x4000;  // AH bit 6
-constexpr uint16_t kTransmitTimeout = 0x8000;    // AH bit 7
+constexpr uint16_t kTransmitTimeout = 0x8000;     // AH bit 7
 
 }  // namespace
 
-long LineInputPolls() {
-  return g_input_polls;
-}
+long LineInputPolls() { return g_input_polls; }
 
 void FdDriver::Attach(LineEnd in, LineEnd out) {
   in_ = std::move(in);
@@ -40,9 +38,7 @@ void FdDriver::Attach(LineEnd in, LineEnd out) {
   poll_armed_ = true;
 }
 
-int FdDriver::InputFd() const {
-  return hung_up_ ? -1 : in_.fd();
-}
+int FdDriver::InputFd() const { return hung_up_ ? -1 : in_.fd(); }
 
 bool FdDriver::InputBuffered() const {
   // A wait is looking: the next status call may look at the line again.
@@ -177,9 +173,7 @@ void FdDriver::ReadInput(short revents) {
   }
 }
 
-bool FdDriver::HasRoom() {
-  return hung_up_ || (out_.size() < kBlockSize && LineHasRoom());
-}
+bool FdDriver::HasRoom() { return hung_up_ || (out_.size() < kBlockSize && LineHasRoom()); }
 
 uint16_t FdDriver::StatusBits() {
   uint16_t ax = 0;
@@ -193,8 +187,8 @@ uint16_t FdDriver::StatusBits() {
 void FdDriver::WriteSome() {
   size_t done = 0;
   while (done < out_.size() && !hung_up_) {
-    long n =
-        out_end_.Write(reinterpret_cast<const uint8_t*>(out_.data()) + done, out_.size() - done);
+    long n = out_end_.Write(reinterpret_cast<const uint8_t*>(out_.data()) + done,
+                            out_.size() - done);
     if (n > 0) {
       done += static_cast<size_t>(n);
     } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {

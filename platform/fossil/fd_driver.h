@@ -92,8 +92,8 @@ class FdDriver : public Driver {
   std::string out_;
   bool hung_up_ = false;
   bool carrier_ = true;
-  bool stalled_ = false;            // a flush already ran out its bound
-  mutable bool poll_armed_ = true;  // the status call may look at the line once
+  bool stalled_ = false;             // a flush already ran out its bound
+  mutable bool poll_armed_ = true;   // the status call may look at the line once
   // How long a transmit or flush waits for a caller who is not reading.
   int write_bound_ms_ = kDefaultWriteBoundMs;
 

@@ -76,9 +76,7 @@ void LoadDriver(std::unique_ptr<Driver> driver) {
   });
 }
 
-Driver* LoadedDriver() {
-  return g_driver.get();
-}
+Driver* LoadedDriver() { return g_driver.get(); }
 
 void LoadDriverFromEnvironment() {
   const std::string name = dos::GetEnv("VX_FOSSIL");

@@ -10,9 +10,7 @@
 namespace fossil {
 namespace {
 
-bool ValidFd(int fd) {
-  return fd >= 0 && fcntl(fd, F_GETFD) != -1;
-}
+bool ValidFd(int fd) { return fd >= 0 && fcntl(fd, F_GETFD) != -1; }
 
 constexpr size_t kReplyCap = 2 * FdDriver::kBlockSize;
 

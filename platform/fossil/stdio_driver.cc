@@ -40,8 +40,6 @@ class StdioDriver : public FdDriver {
 
 }  // namespace
 
-std::unique_ptr<FdDriver> MakeStdioDriver() {
-  return std::make_unique<StdioDriver>();
-}
+std::unique_ptr<FdDriver> MakeStdioDriver() { return std::make_unique<StdioDriver>(); }
 
 }  // namespace fossil

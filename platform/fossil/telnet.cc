@@ -12,18 +12,8 @@ using namespace telnet;
 namespace {
 
 // Byte classes of the decoder's table.
-enum Class : uint8_t {
-  kPlain,
-  kCrByte,
-  kNulByte,
-  kLfByte,
-  kIacByte,
-  kSeByte,
-  kSbByte,
-  kVerbByte,
-  kCmdByte,
-  kClassCount
-};
+enum Class : uint8_t { kPlain, kCrByte, kNulByte, kLfByte, kIacByte, kSeByte, kSbByte, kVerbByte,
+                       kCmdByte, kClassCount };
 
 // What a step does with its byte.
 enum Action : uint8_t {
@@ -44,20 +34,13 @@ struct Step {
 
 Class ClassOf(uint8_t b) {
   switch (b) {
-    case '\r':
-      return kCrByte;
-    case '\0':
-      return kNulByte;
-    case '\n':
-      return kLfByte;
-    case kIac:
-      return kIacByte;
-    case kSe:
-      return kSeByte;
-    case kSb:
-      return kSbByte;
-    default:
-      break;
+    case '\r': return kCrByte;
+    case '\0': return kNulByte;
+    case '\n': return kLfByte;
+    case kIac: return kIacByte;
+    case kSe: return kSeByte;
+    case kSb: return kSbByte;
+    default: break;
   }
   if (b >= kWill && b <= kDont) return kVerbByte;
   if (b > kSe && b < kSb) return kCmdByte;  // NOP, DM, BRK, IP, AO, AYT, EC, EL, GA
@@ -65,12 +48,8 @@ Class ClassOf(uint8_t b) {
 }
 
 using S = TelnetCodec::State;
-constexpr Step E(S next) {
-  return {kEmit, next};
-}
-constexpr Step D(S next) {
-  return {kDrop, next};
-}
+constexpr Step E(S next) { return {kEmit, next}; }
+constexpr Step D(S next) { return {kDrop, next}; }
 
 // kStep[state][class]. Columns: plain CR NUL LF IAC SE SB verb command.
 constexpr Step kStep[static_cast<int>(S::kCount)][kClassCount] = {
@@ -82,57 +61,27 @@ constexpr Step kStep[static_cast<int>(S::kCount)][kClassCount] = {
      E(S::kData), E(S::kData)},
     // After IAC: a command. Anything that is not one is dropped with the IAC,
     // so a stray IAC never turns the next byte into a key it was not.
-    {D(S::kData),
-     D(S::kData),
-     D(S::kData),
-     D(S::kData),
-     {kEmitFF, S::kData},
-     D(S::kData),
-     {kSubStart, S::kSub},
-     {kSetVerb, S::kOption},
-     D(S::kData)},
+    {D(S::kData), D(S::kData), D(S::kData), D(S::kData), {kEmitFF, S::kData}, D(S::kData),
+     {kSubStart, S::kSub}, {kSetVerb, S::kOption}, D(S::kData)},
     // The option byte of WILL/WONT/DO/DONT: any value.
-    {{kNegotiate, S::kData},
-     {kNegotiate, S::kData},
-     {kNegotiate, S::kData},
-     {kNegotiate, S::kData},
-     {kNegotiate, S::kData},
-     {kNegotiate, S::kData},
-     {kNegotiate, S::kData},
-     {kNegotiate, S::kData},
-     {kNegotiate, S::kData}},
+    {{kNegotiate, S::kData}, {kNegotiate, S::kData}, {kNegotiate, S::kData},
+     {kNegotiate, S::kData}, {kNegotiate, S::kData}, {kNegotiate, S::kData},
+     {kNegotiate, S::kData}, {kNegotiate, S::kData}, {kNegotiate, S::kData}},
     // Inside SB ... IAC SE: everything is swallowed.
-    {{kSubByte, S::kSub},
-     {kSubByte, S::kSub},
-     {kSubByte, S::kSub},
-     {kSubByte, S::kSub},
-     D(S::kSubIac),
-     {kSubByte, S::kSub},
-     {kSubByte, S::kSub},
-     {kSubByte, S::kSub},
+    {{kSubByte, S::kSub}, {kSubByte, S::kSub}, {kSubByte, S::kSub}, {kSubByte, S::kSub},
+     D(S::kSubIac), {kSubByte, S::kSub}, {kSubByte, S::kSub}, {kSubByte, S::kSub},
      {kSubByte, S::kSub}},
     // IAC inside SB: SE ends it, IAC IAC is an escaped 0xFF of its data. A
     // new SB or a negotiation means the client never closed the old one:
     // take it as the new command. Anything else ends the broken SB.
-    {D(S::kData),
-     D(S::kData),
-     D(S::kData),
-     D(S::kData),
-     {kSubByte, S::kSub},
-     {kSubEnd, S::kData},
-     {kSubStart, S::kSub},
-     {kSetVerb, S::kOption},
-     D(S::kData)},
+    {D(S::kData), D(S::kData), D(S::kData), D(S::kData), {kSubByte, S::kSub},
+     {kSubEnd, S::kData}, {kSubStart, S::kSub}, {kSetVerb, S::kOption}, D(S::kData)},
 };
 
 // The options the door agrees to: it echoes and suppresses go-ahead itself,
 // and lets the client suppress go-ahead and report its window size.
-bool WeMay(uint8_t option) {
-  return option == kOptEcho || option == kOptSga;
-}
-bool TheyMay(uint8_t option) {
-  return option == kOptSga || option == kOptNaws;
-}
+bool WeMay(uint8_t option) { return option == kOptEcho || option == kOptSga; }
+bool TheyMay(uint8_t option) { return option == kOptSga || option == kOptNaws; }
 
 void Reply(std::string& replies, uint8_t verb, uint8_t option) {
   replies.push_back(static_cast<char>(kIac));

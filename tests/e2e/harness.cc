@@ -76,9 +76,7 @@ bool Removed(const char* entry) {
   return false;
 }
 
-void SetNonBlocking(int fd) {
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-}
+void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
 }  // namespace
 
@@ -452,7 +450,8 @@ bool Door::Pump(const std::function<bool()>& done, int timeout_ms) {
     if (out_fd_ >= 0) fds.push_back({out_fd_, POLLIN, 0});
     if (err_fd_ >= 0) fds.push_back({err_fd_, POLLIN, 0});
     if (pidfd_ >= 0 && !reaped_) fds.push_back({pidfd_, POLLIN, 0});
-    if (reaped_ && out_fd_ < 0 && err_fd_ < 0 && (caller_->fd_ < 0 || caller_->AtReadCap()))
+    if (reaped_ && out_fd_ < 0 && err_fd_ < 0 &&
+        (caller_->fd_ < 0 || caller_->AtReadCap()))
       return done();
     if (fds.empty()) return done();
 
@@ -492,8 +491,11 @@ ExitStatus Door::WaitExit(int timeout_ms) {
     s.timed_out = true;
     return s;
   }
-  bool ended =
-      Pump([&] { return reaped_ && out_fd_ < 0 && err_fd_ < 0 && caller_->fd_ < 0; }, timeout_ms);
+  bool ended = Pump(
+      [&] {
+        return reaped_ && out_fd_ < 0 && err_fd_ < 0 && caller_->fd_ < 0;
+      },
+      timeout_ms);
   if (!ended && !reaped_) {
     kill(pid_, SIGKILL);
     Reap(true);

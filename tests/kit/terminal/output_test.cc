@@ -1,14 +1,13 @@
 // Text output and colour: the exact bytes the caller and the local channel
 // receive, the colour cache, stop keys during output, both forms of the
 // screen clear and the local scroll that keeps the status lines.
-#include "kit/terminal/output.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
 #include <vector>
 
+#include "kit/terminal/output.h"
 #include "kit/terminal/terminal_test_fixture.h"
 
 namespace terminal_test {
@@ -114,8 +113,8 @@ TEST_F(OutputTest, SnoopOffHidesCallerTextButNotTheRest) {
   ClearOutput();
   BackErase('x');
   LocalPrint(0, 7, 0, "sysop");
-  EXPECT_EQ(local,
-            "\bx\b" + kEsc + "[0;0;37;40m" + kEsc + "[0;0;37;40m" + "sysop" + kEsc + "[0;0;37;44m");
+  EXPECT_EQ(local, "\bx\b" + kEsc + "[0;0;37;40m" + kEsc + "[0;0;37;40m" + "sysop" + kEsc +
+                       "[0;0;37;44m");
 }
 
 TEST_F(OutputTest, LocalPrintLnSendsTheCallerOnlyColours) {
@@ -136,7 +135,8 @@ TEST_F(OutputTest, LineEndIsCutAt255Characters) {
   for (const auto& c : cases) {
     ClearOutput();
     PrintLn(0, 15, 0, std::string(c.length, 'x'));
-    EXPECT_EQ(Sent(), std::string(std::min<size_t>(c.length, 255), 'x') + c.ending) << c.length;
+    EXPECT_EQ(Sent(), std::string(std::min<size_t>(c.length, 255), 'x') + c.ending)
+        << c.length;
     ClearOutput();
     LocalPrintLn(0, 15, 0, std::string(c.length, 'x'));
     EXPECT_EQ(local, std::string(std::min<size_t>(c.length, 255), 'x') + c.ending)
@@ -226,14 +226,13 @@ TEST_P(StopKeyTest, StopKeyEndsTheLineAndSilencesPrintUntilCleared) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StopKeyTest,
-                         ::testing::Values(StopCase{"CallerLowerCaseDropped", false, true, "s"},
-                                           StopCase{"CallerKept", true, true, "S"},
-                                           StopCase{"LocalKept", true, false, "s"},
-                                           StopCase{"LocalDropped", false, false, "S"}),
-                         [](const ::testing::TestParamInfo<StopCase>& info) {
-                           return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StopKeyTest,
+    ::testing::Values(StopCase{"CallerLowerCaseDropped", false, true, "s"},
+                      StopCase{"CallerKept", true, true, "S"},
+                      StopCase{"LocalKept", true, false, "s"},
+                      StopCase{"LocalDropped", false, false, "S"}),
+    [](const ::testing::TestParamInfo<StopCase>& info) { return info.param.name; });
 
 TEST_F(OutputTest, OtherKeysDuringStoppableOutputAreThrownAway) {
   KeySet keys;
