@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr size_t kPathLength = 50;
 constexpr size_t kLineLength = 255;
 constexpr size_t kKeptLineLength = 4096;
 constexpr size_t kNameColumns = 12;
@@ -49,7 +48,9 @@ void ReadEntries(dos::TextReader& reader, CatalogueFile* out, bool keep_lines) {
 
 std::string CatalogueFilePath(const std::string& name) {
   const std::string base = name.empty() ? std::string("TAVLIN") : name;
-  return LeftText(Config.CataloguePath + base + ".DAT", kPathLength);
+  // The whole path: a host directory may be far longer than the 50
+  // characters a DOS path was cut to.
+  return Config.CataloguePath + base + ".DAT";
 }
 
 std::string SubCatalogueName(const std::string& entry_name) {

@@ -19,16 +19,13 @@
 #include "platform/dos/env.h"
 #include "platform/dos/exit.h"
 
-// The caller's speed: the number before the first blank of the speed text;
-// 0 when there is no blank or no number there. Kept unsigned, so 38400 stays
-// positive; a speed beyond 16 bits (57600 is the last that fits, 115200 does
-// not) is held as 65535 rather than wrapped to a slow line, and a negative
-// number as 0.
+// The caller's speed: the number at the start of the speed text, up to its
+// first blank or comma (SpeedOfBaudText); 0 when there is none. Kept
+// unsigned, so 38400 stays positive; a speed beyond 16 bits (57600 is the
+// last that fits, 115200 does not) is held as 65535 rather than wrapped to a
+// slow line.
 uint16_t SpeedFromBaudText(const std::string& baud) {
-  const std::string number = TextBeforeBlank(baud);
-  if (number.empty()) return 0;
-  int32_t value = 0;
-  if (!ParseInteger(number, &value)) return 0;
+  const int32_t value = SpeedOfBaudText(baud);
   if (value < 0) return 0;
   if (value > 0xFFFF) return 0xFFFF;
   return static_cast<uint16_t>(value);
@@ -49,6 +46,10 @@ void StartUp() {
     LocalPrintLn(0, 15, 0, "\xFE Fossil Initialized!");
   } else {
     LocalPrintLn(0, 15, 1, "\xFE Fossil not Found Error");
+    // The one message a sysop sees who has not told the door where the
+    // caller is.
+    LocalPrintLn(0, 7, 0,
+                 "  Set VX_FOSSIL to the caller's line: stdio, socket:N, telnet:N or serial");
     dos::Halt(0);
   }
   SetCallerCharset(

@@ -33,6 +33,7 @@ inline void UseSocketCaller(int fd) {
 inline void ResetRemoteDoor() {
   Door = DoorState();
   Door.LocalMode = false;
+  Door.FossilActive = true;  // the port is open, as after OpenPort
   Door.TimeLeft = 100;
 }
 

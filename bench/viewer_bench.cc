@@ -41,6 +41,7 @@ InProcess RunInProcess(const std::string& dir, const std::string& name, int pair
   Door = DoorState();
   Door.AnsiGraphics = true;
   Door.LocalMode = false;
+  Door.FossilActive = true;  // the port is open, as after OpenPort
   Door.TimeLeft = 999;
   Door.ScreenLength = 24;
   Config = Configuration();

@@ -55,8 +55,9 @@ struct DoorState {
   bool IsQBBS = false;
   bool IsRA004 = false;
   bool UseronRA110 = false;
-  Text<45> SemaphoreDir;
-  Text<45> OnlineMessageName;
+  // Paths the kit opens or tests: never cut to a DOS length.
+  Text<255> SemaphoreDir;
+  Text<255> OnlineMessageName;
   bool NodeMessageWaiting = false;
   Text<2> NodeNumber = "1";
   Text<2> LineNumber = "01";

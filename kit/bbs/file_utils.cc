@@ -8,6 +8,7 @@
 #include "platform/dos/exit.h"
 #include "platform/dos/files.h"
 #include "platform/dos/find.h"
+#include "platform/pc/local_display.h"
 
 // The whole name is looked up: a host directory may be far longer than the
 // 79 characters a DOS path could hold, and cutting it would report a present
@@ -40,8 +41,23 @@ std::string NormalizeDir(const std::string& directory) {
   return Cut255(s + sep);
 }
 
+namespace {
+
+// A line of the directory message: to the caller and the local console, and
+// where the local console is not shown (VX_LOCAL=none, always so with a
+// caller on stdio) also to standard error, as the exit report goes there.
+void DirChangeLine(uint8_t foreground, const std::string& text) {
+  PrintLn(0, foreground, 0, text);
+  if (pc::CurrentLocalTarget() == pc::LocalTarget::kNone) {
+    const std::string line = text + "\r\n";
+    pc::WriteExitText(line.data(), static_cast<int>(line.size()));
+  }
+}
+
+}  // namespace
+
 void DirChangeError(const std::string& directory) {
-  PrintLn(0, 15, 0, "A Directory Change error has occured trying to locate");
-  PrintLn(0, 10, 0, directory);
+  DirChangeLine(15, "A Directory Change error has occured trying to locate");
+  DirChangeLine(10, directory);
   dos::Halt(6);
 }

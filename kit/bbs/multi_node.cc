@@ -18,12 +18,7 @@
 
 namespace {
 
-constexpr size_t kNameLimit = 45;
 constexpr size_t kUseronNameCapacity = 35;
-
-std::string Cut45(const std::string& s) {
-  return s.substr(0, kNameLimit);
-}
 
 // True when USERON.BBS holds RemoteAccess 1.10 records: its size is not a
 // multiple of the 67-byte records (an empty or missing file is).
@@ -34,8 +29,9 @@ bool UseronHasLongRecords() {
 }  // namespace
 
 std::string BbsSystemDir() {
-  std::string dir = Cut45(dos::GetEnv("RA"));
-  if (dir.empty()) dir = Cut45(dos::GetEnv("QUICK"));
+  // Not cut to a DOS length: a host system directory may be longer.
+  std::string dir = dos::GetEnv("RA");
+  if (dir.empty()) dir = dos::GetEnv("QUICK");
   if (dir.empty()) {
     // Warned about once: clearing the flags that trigger it.
     if (Door.IsQBBS || Door.IsRA1) {
@@ -51,7 +47,7 @@ std::string BbsSystemDir() {
     }
     dir = ".\\";
   }
-  return Cut45(NormalizeDir(dir));
+  return NormalizeDir(dir);
 }
 
 int16_t FindNodeNumber() {
@@ -117,6 +113,6 @@ void RaxitCheck() {
   const std::string& line = Door.LineNumber;
   std::string digits = line;
   if (!line.empty() && line[0] == '0') digits = line.substr(1, 1);
-  const std::string name = Cut45(Door.SemaphoreDir + "RAXIT" + digits + ".*");
+  const std::string name = Door.SemaphoreDir + "RAXIT" + digits + ".*";
   if (FileExists(name)) dos::Halt(8);
 }

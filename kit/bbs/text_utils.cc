@@ -83,9 +83,18 @@ std::string FirstWords(int16_t count, const std::string& text) {
   return Cut255(result);
 }
 
-std::string TextBeforeBlank(const std::string& s) {
-  const size_t blank = s.find(' ');
-  return blank == std::string::npos ? std::string() : s.substr(0, blank);
+int32_t SpeedOfBaudText(const std::string& baud) {
+  const std::string number = baud.substr(0, baud.find_first_of(" ,"));
+  int32_t value = 0;
+  // An empty number does not convert; ParseInteger's leading blanks cannot
+  // occur, the number ends at the first one.
+  if (!ParseInteger(number, &value) || value < 0) return -1;
+  return value;
+}
+
+std::string SpeedTextOf(const std::string& baud) {
+  const int32_t speed = SpeedOfBaudText(baud);
+  return speed < 0 ? std::string() : IntToText(speed);
 }
 
 // A directory text that already ends in a separator keeps it; otherwise the

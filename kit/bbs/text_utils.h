@@ -18,9 +18,16 @@ std::string CharString(int16_t count, char c);
 std::string IntToText(int32_t value);
 std::string LeftText(const std::string& s, int16_t count);
 std::string FirstWords(int16_t count, const std::string& s);
-// The text before the first blank; empty when there is no blank (a speed
-// text such as "38400 BAUD,N,8,1" gives "38400").
-std::string TextBeforeBlank(const std::string& s);
+// The caller's speed in a speed text (DORINFO line 5, BaudText): the number
+// at its start, which ends at the first blank or comma or at the end of the
+// text, so "57600", "57600,N,8,1" and "57600 BAUD,N,8,1" all give 57600. It
+// is converted by the kit's number rules ("$" hexadecimal included). -1 when
+// the text does not start with a number (" 2400", "LOCAL", "") or the number
+// is negative. Every place that takes the speed out of the speed text uses
+// this, so they agree.
+int32_t SpeedOfBaudText(const std::string& baud);
+// That speed in decimal digits, for showing; empty when there is none.
+std::string SpeedTextOf(const std::string& baud);
 std::string AddBackslash(const std::string& s);
 char LowerChar(char c);
 char UpperChar(char c);

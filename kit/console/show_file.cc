@@ -35,7 +35,6 @@ constexpr size_t kLineMax = 255;
 constexpr size_t kPieceMax = 80;
 constexpr int kLastTextLine = 23;
 constexpr uint8_t kCr = 13;
-constexpr uint8_t kLf = 10;
 constexpr uint8_t kEsc = 27;
 const char kNotAvailable[] = "N/A";
 
@@ -172,7 +171,7 @@ const CodeRow kCtrlKCodes[] = {
     {'O', false, [](const Display&) { return IntToText(Door.TimeLeft); }},
     {'P', false, [](const Display&) { return Fixed("0"); }},
     {'Q', false, [](const Display&) { return Fixed(kNotAvailable); }},
-    {'R', false, [](const Display&) { return TextBeforeBlank(Door.BaudText); }},
+    {'R', false, [](const Display&) { return SpeedTextOf(Door.BaudText); }},
     {'S', true, [](const Display&) { return Unsigned(379); }},
     {'T', true, [](const Display&) { return Unsigned(383); }},
     {'U', true, [](const Display&) { return Signed(387); }},
@@ -379,22 +378,13 @@ bool PageCheck(Display& d) {
   return false;
 }
 
-// Reads one line: it ends at CR, and an LF right after the CR is skipped; an
-// LF anywhere else is an ordinary character. The first 255 characters are
-// kept, the rest of a longer line is skipped. The reader's end of file comes
-// at the end of the data or at a Ctrl-Z.
+// Reads one line: it ends at CR, at LF or at CR LF (a file written on
+// Linux ends its lines with LF alone, and the viewer, TAVLIN.CFG and the
+// catalogues read it that way too). The first 255 characters are kept, the
+// rest of a longer line is skipped. The reader's end of file comes at the end
+// of the data or at a Ctrl-Z.
 std::string ReadDisplayLine(dos::TextReader& file) {
-  std::string line;
-  for (;;) {
-    const int c = file.Get();
-    if (c < 0) break;
-    if (c == kCr) {
-      if (file.Peek() == kLf) file.Get();
-      break;
-    }
-    if (line.size() < kLineMax) line.push_back(static_cast<char>(c));
-  }
-  return line;
+  return file.ReadLine(kLineMax);
 }
 
 void ReloadExitInfo() {

@@ -45,7 +45,9 @@ bool CodeValue(char letter, std::string* value) {
       *value = Door.AnsiGraphics ? "[ANSI]" : "      ";
       return true;
     case 'B':
-      *value = PadRight(FirstWords(1, ProperCase(Door.BaudText)) + " Bps", 10);
+      // The speed as the rest of the door takes it ("57600,N,8,1" shows
+      // 57600, not the line settings).
+      *value = PadRight(SpeedTextOf(Door.BaudText) + " Bps", 10);
       return true;
     default:
       return false;

@@ -35,10 +35,10 @@ const char* OnOff(bool on) {
   return on ? "ON" : "OFF";
 }
 
-// The speed: the text of BaudText before its first blank, at most six
-// characters; nothing when it has no blank.
+// The speed taken out of BaudText, at most six characters; nothing when the
+// text holds no speed.
 std::string BaudValue() {
-  return TextBeforeBlank(Door.BaudText).substr(0, 6);
+  return SpeedTextOf(Door.BaudText).substr(0, 6);
 }
 
 }  // namespace

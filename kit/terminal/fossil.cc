@@ -114,6 +114,10 @@ void WaitForTransmitRoom() {
 
 void SendChar(uint8_t c) {
   if (Door.LocalMode) return;
+  // A port that is not open (no driver answered when it was opened, or it
+  // was closed) takes nothing: what is said about it, "Fossil not Found"
+  // among it, still shows on the local console.
+  if (!Door.FossilActive) return;
   // After a transmit time-out the line is dead: what the exit path still
   // sends (the colour of its notices) is dropped instead of waiting out the
   // bound a second time, so the BBS's files are restored and the door ends.

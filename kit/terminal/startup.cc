@@ -57,7 +57,8 @@ void SetShareRetry(int pause, int retries) {
 void ReadEnvironment() {
   Door.OutBuffOn = UpperText(dos::GetEnv("OUTBUFF").substr(0, 12)) == "ON";
   if (!Door.OutBuffOn) SetFlowControl();
-  std::string sem = NormalizeDir(dos::GetEnv("RASEM").substr(0, 45));
+  // Not cut to a DOS length: a host semaphore directory may be longer.
+  std::string sem = NormalizeDir(dos::GetEnv("RASEM"));
   Door.SemaphoreDir = sem == "\\" ? std::string() : sem;
 }
 

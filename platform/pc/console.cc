@@ -1,7 +1,11 @@
 // The local console driver: the bytes of the local channel go through the
 // ANSI parser into the video buffer at the console's cursor, as the DOS
 // console driver showed them, and the CRT-style console operations act on
-// the same cursor, colour and cells. Each byte is also handed to the local
+// the same cursor and cells. As on the PC there are two colours: the one the
+// channel's ANSI sequences set (the DOS console driver's, used by the text
+// and the erases written to the channel) and the console's own text colour
+// (the CRT unit's, set by TextColor/TextBackground and used by ClrEol and
+// ClrScr); neither changes the other. Each byte is also handed to the local
 // display, which shows it on the target the sysop chose.
 #include "platform/pc/console.h"
 
@@ -27,6 +31,7 @@ class Console : public AnsiListener {
     column_ = line_ = 1;
     saved_column_ = saved_line_ = 1;
     SetAttr(0x07);
+    text_attr_ = 0x07;
     wrap_ = true;
   }
 
@@ -44,7 +49,7 @@ class Console : public AnsiListener {
   void Print(uint8_t byte) override {
     // The cursor is always on the screen (every move clamps or refuses), so
     // the cell is written without a bounds check.
-    video_.MutableCells()[(line_ - 1) * kColumns + (column_ - 1)] = Cell{byte, Attr()};
+    video_.MutableCells()[(line_ - 1) * kColumns + (column_ - 1)] = Cell{byte, AnsiAttr()};
     if (column_ < kColumns) {
       ++column_;
     } else if (wrap_) {
@@ -128,7 +133,7 @@ class Console : public AnsiListener {
     }
   }
 
-  // --- the console operations ---
+  // --- the console operations, in the console's own text colour ---
   void GotoXY(int column, int line) {
     if (column < 1 || column > kColumns || line < 1 || line > kLines) return;
     column_ = column;
@@ -136,30 +141,32 @@ class Console : public AnsiListener {
   }
   int WhereX() const { return column_; }
   int WhereY() const { return line_; }
-  void ClrEol() { Blank(line_, column_, kColumns); }
-  void ClrScr() {
-    video_.Clear(Attr());
-    column_ = line_ = 1;
-  }
+  void ClrEol() { Blank(line_, column_, kColumns, text_attr_); }
+  void ClrScr() { ClearScreen(text_attr_); }
   void TextColor(int color) {
-    foreground_ = static_cast<uint8_t>(color & 0x07);
-    bold_ = (color & 0x08) != 0;
-    blink_ = color > 15;  // the CRT unit took 16 and up (Blink = 128 added) as blinking
-    reverse_ = conceal_ = false;
+    // The CRT unit took 16 and up (Blink = 128 added) as blinking.
+    text_attr_ =
+        static_cast<uint8_t>((text_attr_ & 0x70) | (color & 0x0F) | (color > 15 ? 0x80 : 0));
   }
   void TextBackground(int color) {
-    background_ = static_cast<uint8_t>(color & 0x07);
-    reverse_ = conceal_ = false;
+    text_attr_ = static_cast<uint8_t>((text_attr_ & 0x8F) | ((color & 0x07) << 4));
   }
+  uint8_t TextAttr() const { return text_attr_; }
 
-  uint8_t Attr() const {
+ private:
+  // The colour the channel's ANSI sequences set.
+  uint8_t AnsiAttr() const {
     uint8_t fg = foreground_, bg = background_;
     if (reverse_) std::swap(fg, bg);
     if (conceal_) fg = bg;
     return static_cast<uint8_t>((blink_ ? 0x80 : 0) | (bg << 4) | (bold_ ? 0x08 : 0) | fg);
   }
 
- private:
+  void ClearScreen(uint8_t attr) {
+    video_.Clear(attr);
+    column_ = line_ = 1;
+  }
+
   static int Clamp(int v, int top) { return std::min(top, std::max(1, v)); }
 
   void SetAttr(uint8_t attr) {
@@ -176,43 +183,45 @@ class Console : public AnsiListener {
       return;
     }
     video_.MoveLinesUp(1, 1, kColumns, kLines);
-    Blank(kLines, 1, kColumns);
+    Blank(kLines, 1, kColumns, AnsiAttr());
   }
 
-  void Blank(int line, int from, int to) {
+  void Blank(int line, int from, int to, uint8_t attr) {
     if (line < 1 || line > kLines) return;
     from = std::max(from, 1);
     to = std::min(to, kColumns);
     if (from > to) return;
-    video_.FillCells((line - 1) * kColumns + (from - 1), to - from + 1, Cell{' ', Attr()});
+    video_.FillCells((line - 1) * kColumns + (from - 1), to - from + 1, Cell{' ', attr});
   }
 
   void EraseDisplay(int mode) {
+    const uint8_t attr = AnsiAttr();
     switch (mode) {
       case 0:
-        Blank(line_, column_, kColumns);
-        for (int l = line_ + 1; l <= kLines; ++l) Blank(l, 1, kColumns);
+        Blank(line_, column_, kColumns, attr);
+        for (int l = line_ + 1; l <= kLines; ++l) Blank(l, 1, kColumns, attr);
         break;
       case 1:
-        for (int l = 1; l < line_; ++l) Blank(l, 1, kColumns);
-        Blank(line_, 1, column_);
+        for (int l = 1; l < line_; ++l) Blank(l, 1, kColumns, attr);
+        Blank(line_, 1, column_, attr);
         break;
       case 2:
-        ClrScr();  // the DOS console homes the cursor after clearing
+        ClearScreen(attr);  // the DOS console homes the cursor after clearing
         break;
     }
   }
 
   void EraseLine(int mode) {
+    const uint8_t attr = AnsiAttr();
     switch (mode) {
       case 0:
-        Blank(line_, column_, kColumns);
+        Blank(line_, column_, kColumns, attr);
         break;
       case 1:
-        Blank(line_, 1, column_);
+        Blank(line_, 1, column_, attr);
         break;
       case 2:
-        Blank(line_, 1, kColumns);
+        Blank(line_, 1, kColumns, attr);
         break;
     }
   }
@@ -256,8 +265,11 @@ class Console : public AnsiListener {
   AnsiParser parser_;
   int column_ = 1, line_ = 1;
   int saved_column_ = 1, saved_line_ = 1;
+  // The channel's colour, as its ANSI sequences set it.
   uint8_t foreground_ = 7, background_ = 0;
   bool bold_ = false, blink_ = false, reverse_ = false, conceal_ = false;
+  // The console's own text colour (PC attribute byte).
+  uint8_t text_attr_ = 0x07;
   bool wrap_ = true;
 };
 
@@ -286,7 +298,9 @@ void ClrEol() { TheConsole().ClrEol(); }
 void ClrScr() { TheConsole().ClrScr(); }
 void TextColor(int color) { TheConsole().TextColor(color); }
 void TextBackground(int color) { TheConsole().TextBackground(color); }
-uint8_t TextAttr() { return TheConsole().Attr(); }
+uint8_t TextAttr() {
+  return TheConsole().TextAttr();
+}
 void ResetConsoleForTests() { TheConsole().Reset(); }
 
 }  // namespace pc

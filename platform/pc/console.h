@@ -21,9 +21,12 @@ int WhereX();
 int WhereY();
 void ClrEol();
 void ClrScr();
+// The console's own text colour, used by ClrEol and ClrScr; the colour of
+// the text written to the channel is the one its ANSI sequences set, and
+// neither changes the other (as the CRT unit and the DOS console driver).
 void TextColor(int color);       // 0-15 (+16 blink, as the CRT unit took)
 void TextBackground(int color);  // 0-7
-uint8_t TextAttr();
+uint8_t TextAttr();              // the console's own text colour
 
 // Resets the interpreter (cursor home, attribute 7, no pending sequence).
 void ResetConsoleForTests();

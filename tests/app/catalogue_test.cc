@@ -1,5 +1,5 @@
 // Catalogue files: the name and description columns, line ends, Ctrl-Z, the
-// 99-entry table, the 50-character path, and a missing file.
+// 99-entry table, a long path opened whole, and a missing file.
 #include "app/catalogue.h"
 
 #include <gtest/gtest.h>
@@ -89,15 +89,16 @@ TEST_F(CatalogueTest, MoreThan99LinesKeepsTheFirst99) {
   }
 }
 
-TEST_F(CatalogueTest, PathIsCutAt50Characters) {
-  // dir (23 characters) + "/" + 16 + "/" = 41; + "TAVLIN.DAT" = 51, cut to "TAVLIN.DA".
-  const std::string sub = std::string(16, 's');
-  ASSERT_EQ(dir.path().size() + 1 + sub.size() + 1, 41u) << dir.path();
+// A catalogue directory far longer than the 50 characters a DOS path was cut
+// to is opened whole; a file at the cut name is never looked at.
+TEST_F(CatalogueTest, ALongPathIsOpenedWhole) {
+  const std::string sub = std::string(100, 's');
   ASSERT_EQ(::mkdir(dir.File(sub).c_str(), 0755), 0);
-  dir.Write(sub + "/TAVLIN.DA", "CUT           Found by the cut path\r\n");
+  dir.Write(sub + "/TAVLIN.DAT", "WHOLE         Found by the whole path\r\n");
   Config.CataloguePath = dir.path() + "/" + sub + "/";
+  ASSERT_GT(Config.CataloguePath.size() + std::string("TAVLIN.DAT").size(), 50u);
   LoadCatalogue("");
-  EXPECT_EQ(Catalogue.EntryDescription[1], "Found by the cut path");
+  EXPECT_EQ(Catalogue.EntryDescription[1], "Found by the whole path");
 }
 
 TEST_F(CatalogueTest, MissingCatalogueIsFileNotFoundAfterTheMessage) {

@@ -52,7 +52,7 @@ class StartUpTest : public terminal_test::TerminalTest {
 
   Outcome Go(const std::vector<std::string>& params, const std::string& keys) {
     dos::SetCommandLineForTests(params);
-    driver->Type(keys);
+    if (driver) driver->Type(keys);  // none when the test unloaded it
     dos::ResetExitStateForTests();
     testing::internal::CaptureStderr();
     const int code = dos::RunProgram(TavlinMain);
@@ -132,6 +132,37 @@ TEST_F(StartUpTest, NoFossilDriverEndsTheDoorWithCodeZero) {
   EXPECT_EQ(r.code, 0);
   EXPECT_NE(local.find("\xFE Fossil not Found Error"), std::string::npos);
   EXPECT_EQ(local.find("Tavlin v1.3"), std::string::npos);
+  EXPECT_EQ(Sent(), "");  // the port did not open: not even a colour goes to it
+}
+
+// No driver loaded at all (VX_FOSSIL unset) for a remote ANSI call: the
+// message shows, nothing is sent to the port that never opened (a send
+// would end the door as a transmit time-out), and the sysop is told which
+// variable to set.
+TEST_F(StartUpTest, NoDriverAtAllShowsFossilNotFoundAndEndsWithCodeZero) {
+  fossil::LoadDriver(nullptr);
+  driver = nullptr;
+  const Outcome r = Go({}, "");
+  EXPECT_EQ(r.code, 0);
+  EXPECT_NE(r.report.find("\xFE Normal Termination"), std::string::npos) << r.report;
+  EXPECT_EQ(r.report.find("CTS Timeout"), std::string::npos) << r.report;
+  const size_t message = local.find("\xFE Fossil not Found Error\r\n");
+  ASSERT_NE(message, std::string::npos) << local;
+  EXPECT_NE(local.find("Set VX_FOSSIL to the caller's line: stdio, socket:N, telnet:N or serial",
+                       message),
+            std::string::npos)
+      << local;
+  EXPECT_EQ(local.find("Tavlin v1.3"), std::string::npos);
+  EXPECT_EQ(dir.Read("EXITINFO.BBS"), exit_info);
+  // The local screen shows the message blinking, the hint under it.
+  int row = 0;
+  for (int line = 1; line <= 25 && row == 0; ++line) {
+    if (ScreenText(line) == "\xFE Fossil not Found Error") row = line;
+  }
+  ASSERT_NE(row, 0);
+  EXPECT_EQ(pc::Video().At(1, row).attr, 0x8F);
+  EXPECT_EQ(ScreenText(row + 1),
+            "  Set VX_FOSSIL to the caller's line: stdio, socket:N, telnet:N or serial");
 }
 
 TEST_F(StartUpTest, StartTopicLeftWithStopSkipsTheMenu) {
@@ -184,21 +215,43 @@ TEST_F(StartUpTest, MissingCatalogueIsFileNotFound) {
   }
 }
 
+// A host that writes DORINFO line 5 without line settings: the viewer's
+// header tells the caller's real speed; one beyond 16 bits reads as 65535.
+TEST_F(StartUpTest, ASpeedWithoutLineSettingsReachesTheViewerHeader) {
+  const struct {
+    const char* baud;
+    const char* header;
+  } cases[] = {
+      {"57600", "at 57600 baud"},
+      {"19200,N,8,1", "at 19200 baud"},
+      {"115200", "at 65535 baud"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.baud);
+    WriteDorinfo("COM1", c.baud, true);
+    driver->sent.clear();
+    EXPECT_EQ(Go({}, "\rTEY").code, 0);
+    EXPECT_NE(Sent().find(c.header), std::string::npos);
+  }
+}
+
 TEST_F(StartUpTest, NamedCatalogueReplacesTavlin) {
   dir.Write("OTHER.DAT", "INTRO         From the other catalogue\r\n");
   EXPECT_EQ(Go({"other.dat"}, "EY").code, 0);
   EXPECT_NE(Sent().find("From the other catalogue"), std::string::npos);
 }
 
-TEST(SpeedFromBaudText, NumberBeforeTheFirstBlank) {
+TEST(SpeedFromBaudText, NumberUpToTheFirstBlankOrComma) {
   struct Case {
     const char* text;
     uint16_t speed;
   } cases[] = {
-      {"300 BAUD", 300},         {"0 BAUD,N,8,1", 0}, {"38400 BAUD,N,8,1", 38400},
-      {"57600 BAUD", 57600},     {"9600", 0},         {"", 0},
-      {"FAST BAUD", 0},          {" 2400 BAUD", 0},   {"115200 BAUD", 65535},
-      {"-300 BAUD", 0},          {"$2580 BAUD", 9600},
+      {"300 BAUD", 300},     {"0 BAUD,N,8,1", 0},    {"38400 BAUD,N,8,1", 38400},
+      {"57600 BAUD", 57600}, {"9600", 9600},         {"", 0},
+      {"57600", 57600},      {"57600,N,8,1", 57600}, {"57600 BAUD,N,8,1", 57600},
+      {"115200", 65535},     {"$E100,N,8,1", 57600}, {"LOCAL", 0},
+      {"FAST BAUD", 0},      {" 2400 BAUD", 0},      {"115200 BAUD", 65535},
+      {"-300 BAUD", 0},      {"$2580 BAUD", 9600},
   };
   for (const Case& c : cases) EXPECT_EQ(SpeedFromBaudText(c.text), c.speed) << c.text;
 }

@@ -191,6 +191,36 @@ TEST_F(ViewerTest, LeavingTheViewer) {
   }
 }
 
+// The sysop presses F10 while a topic shows: local lines 24 and 25 (the
+// second footer bar, black on grey, and the line under it) are cleared to
+// black, and lines 1-23 show what the caller's screen shows, cell for cell.
+TEST_F(ViewerTest, F10DuringTheViewerClearsTheBottomLinesBlack) {
+  WriteLines("GUIDE.ANS", 50);
+  pc::QueueKeysForTests(std::string("\0\x44", 2));
+  pc::VideoBuffer local_screen;
+  app_test::CallerScreen screen;
+  clock.After(1000, [&] {
+    local_screen = pc::Video();
+    screen = Screen();
+    driver->Type("T");
+  });
+  EXPECT_EQ(View("GUIDE   ", ""), -1);
+  for (int row = 1; row <= 23; ++row) {
+    EXPECT_EQ(local_screen.LineText(row), screen.FullRow(row)) << row;
+    for (int column = 1; column <= 80; ++column) {
+      ASSERT_EQ(local_screen.At(column, row).attr, screen.Attr(column, row))
+          << column << "," << row;
+    }
+  }
+  EXPECT_EQ(screen.Attr(1, 24), kFooterAttr);
+  for (int row : {24, 25}) {
+    EXPECT_EQ(local_screen.LineText(row), std::string(80, ' ')) << row;
+    for (int column = 1; column <= 80; ++column) {
+      ASSERT_EQ(local_screen.At(column, row).attr, 0x07) << column << "," << row;
+    }
+  }
+}
+
 TEST_F(ViewerTest, MissingTopicBlinksAnErrorForOneSecond) {
   for (bool leave : {false, true}) {
     SetUp();

@@ -90,7 +90,7 @@ std::string NumberedLines(const std::string& prefix, int count) {
 BbsFixture::BbsFixture() : BbsFixture("/tmp") {}
 
 BbsFixture::BbsFixture(const std::string& base) {
-  // Short, so that paths built on it stay within the door's path lengths.
+  // A short name, so that paths in failure messages stay readable.
   std::string tmpl = base + (base == "/tmp" ? "/tavlin-e2e-XXXXXX" : "/tv-XXXXXX");
   char* p = mkdtemp(&tmpl[0]);
   root_ = p ? std::string(p) : base + "/tavlin-e2e-failed";

@@ -254,6 +254,35 @@ TEST(Clock, InactivityRingsAtTheFourthMinuteAndDropsAtTheFifth) {
   EXPECT_TRUE(BbsRecordRestored(bbs, original));
 }
 
+// Native paths longer than the DOS cuts: a BBS tree whose catalogue path
+// passes 50 characters and a RASEM directory that passes 45. The typical call
+// runs and ends with 0.
+TEST(LongPaths, ACallInADeepTreeWithALongSemaphoreDirectoryEndsWithCodeZero) {
+  char tmpl[] = "/tmp/tavlin-e2e-long-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string base = std::string(tmpl) + "/" + std::string(60, 'd');
+  ASSERT_EQ(mkdir(base.c_str(), 0755), 0);
+  {
+    BbsFixture bbs(base);
+    bbs.WriteStandardSet(DorinfoFile());
+    ASSERT_GT(bbs.HelpDir().size() + std::string("TAVLIN.DAT").size(), 50u);
+    const std::string sem = "semaphores-of-the-bbs-" + std::string(30, 's');
+    bbs.MakeDir(sem);
+    ASSERT_GT(bbs.Path(sem + "/").size(), 45u);
+    std::string original = ExitInfoOfSize(kExitInfoRa1);
+    bbs.WriteExitInfo(original);
+    DoorOptions options;
+    options.env = {{"RASEM", bbs.Path(sem + "/")}};
+    Door door(bbs, options);
+    EXPECT_TRUE(door.RunSteps(TypicalCall())) << door.Describe();
+    ExitStatus status = door.WaitExit();
+    EXPECT_TRUE(EndedWith(door, status, 0, 0));
+    EXPECT_TRUE(BbsRecordRestored(bbs, original));
+  }
+  rmdir(base.c_str());
+  rmdir(tmpl);
+}
+
 // ---------------------------------------------------------------------------
 // 4, 5, 6 and 8 at start-up: the door ends before it opens the port, so the
 // caller sees nothing, and the BBS's files are as it wrote them.
@@ -344,6 +373,52 @@ TEST(DorinfoDirectory, UnreadableEndsWithCodeSix) {
   EXPECT_EQ(door.caller().received(), "") << door.Describe();
   EXPECT_EQ(bbs.Read("bbs/EXITINFO.BBS"), original);
   EXPECT_EQ(bbs.List("bbs"), (std::vector<std::string>{"DORINFO1.DEF", "EXITINFO.BBS"}));
+}
+
+// A RASEM directory that is not there, with the caller on stdio (so the
+// local console is not shown): the sysop finds the directory message on
+// standard error; the caller sees nothing. The kit checks RASEM before the
+// door installs its exit report, so no exit message follows.
+TEST(SemaphoreDirectory, MissingEndsWithCodeSixAndIsNamedOnStandardError) {
+  BbsFixture bbs;
+  bbs.WriteStandardSet(DorinfoFile());
+  std::string original = ExitInfoOfSize(kExitInfoRa1);
+  bbs.WriteExitInfo(original);
+  DoorOptions options;
+  options.line = DoorOptions::Line::kPty;
+  options.local = "none";
+  options.env = {{"RASEM", bbs.Path("nosem/")}};
+  Door door(bbs, options);
+  ExitStatus status = door.WaitExit();
+  EXPECT_TRUE(status.exited && status.code == 6) << status.Describe();
+  EXPECT_EQ(door.err(), "A Directory Change error has occured trying to locate\r\n" +
+                            bbs.Path("nosem") + "\r\n")
+      << door.Describe();
+  EXPECT_EQ(door.caller().received(), "") << door.Describe();
+  EXPECT_EQ(bbs.Read("bbs/EXITINFO.BBS"), original);
+}
+
+// A remote ANSI call (COM1) with VX_FOSSIL unset: no driver at all. The
+// message and the line naming the variable show, nothing is sent to the
+// port that never opened (no "CTS Timeout"), the exit code is 0, and the
+// record converted at start is put back.
+TEST(NoFossilDriver, ARemoteCallShowsFossilNotFoundAndEndsWithCodeZero) {
+  BbsFixture bbs;
+  bbs.WriteStandardSet(DorinfoFile());
+  std::string original = ExitInfoOfSize(kExitInfoQbbs);
+  bbs.WriteExitInfo(original);
+  DoorOptions options;
+  options.line = DoorOptions::Line::kNone;
+  Door door(bbs, options);
+  ExitStatus status = door.WaitExit();
+  EXPECT_TRUE(EndedWith(door, status, 0, 0));
+  EXPECT_TRUE(HasText(door.out(), "\xFE Fossil not Found Error\r\n")) << door.Describe();
+  EXPECT_TRUE(HasText(door.out(),
+                      "  Set VX_FOSSIL to the caller's line: stdio, socket:N, telnet:N or serial"))
+      << door.Describe();
+  EXPECT_FALSE(HasText(door.out(), "CTS Timeout")) << door.Describe();
+  EXPECT_FALSE(HasText(door.out(), "Tavlin v1.3")) << door.Describe();
+  EXPECT_TRUE(BbsRecordRestored(bbs, original));
 }
 
 // ---------------------------------------------------------------------------

@@ -96,7 +96,7 @@ class FullDisk : public ::testing::Test {
  protected:
   void SetUp() override {
     if (geteuid() != 0) GTEST_SKIP() << "a full disk needs a small tmpfs, which only root can mount";
-    char tmpl[] = "/tmp/tvd-XXXXXX";  // short: the door cuts long paths
+    char tmpl[] = "/tmp/tvd-XXXXXX";
     if (!mkdtemp(tmpl)) GTEST_SKIP() << "mkdtemp: " << strerror(errno);
     mount_point_ = tmpl;
     if (mount("tmpfs", tmpl, "tmpfs", 0, "size=1m") != 0) {

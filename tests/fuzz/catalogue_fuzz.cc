@@ -42,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Door = DoorState();
   Door.AnsiGraphics = true;
   Door.LocalMode = false;
+  Door.FossilActive = true;  // the port is open, as after OpenPort
   Door.TimeLeft = 60;
   fossil::FakeDriver& driver = fossil::LoadFakeDriver();
   driver.record_calls = false;

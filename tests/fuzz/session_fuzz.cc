@@ -97,6 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   dos::ClearPendingTerminationForTests();
   Door = DoorState();
   Door.LocalMode = false;
+  Door.FossilActive = true;  // the port is open, as after OpenPort
   Door.AnsiGraphics = mode & 1;
   // Any length EXITINFO.BBS may give, the short and the absurd ones too.
   static const uint8_t kLengths[8] = {1, 3, 4, 7, 8, 13, 50, 255};

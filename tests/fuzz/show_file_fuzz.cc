@@ -67,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_clock->Set({2024, 3, 14}, {12, 0, 30, 0});
   Door = DoorState();
   Door.LocalMode = false;
+  Door.FossilActive = true;  // the port is open, as after OpenPort
   Door.TimeLeft = 100;
   Door.UserName = "JOHN SMITH";
   Door.UserCity = "SPRINGFIELD";

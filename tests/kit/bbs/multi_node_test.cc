@@ -56,13 +56,18 @@ TEST_F(MultiNodeTest, SystemDirectoryFromRaOrQuick) {
   EXPECT_TRUE(Door.MultiNode);
 }
 
-TEST_F(MultiNodeTest, ADirectoryNameIsCutTo45Characters) {
+// A system directory longer than the 45 characters of a DOS path is kept
+// whole, and USERON.BBS is read from it.
+TEST_F(MultiNodeTest, ALongDirectoryNameIsKeptWhole) {
   const std::string deep = dir.path() + "/" + std::string(60, 'd');
   mkdir(deep.c_str(), 0755);
-  const std::string cut = deep.substr(0, 45);
-  mkdir(cut.c_str(), 0755);
   setenv("RA", deep.c_str(), 1);
-  EXPECT_EQ(BbsSystemDir(), cut.substr(0, 45));  // the separator falls off too
+  EXPECT_EQ(BbsSystemDir(), deep + "/");
+  WriteBytes(deep.substr(dir.path().size() + 1) + "/USERON.BBS",
+             Useron(67, 3, {{2, "John Smith"}}));
+  Door.IsRA1 = true;
+  Door.MultiNode = true;
+  EXPECT_EQ(FindNodeNumber(), 2);
 }
 
 TEST_F(MultiNodeTest, MissingVariablesWarnOnceAndSwitchMultiNodeOff) {
@@ -194,6 +199,8 @@ TEST_F(MultiNodeTest, WithoutMultiNodeTheLineIsOne) {
 
 TEST_F(MultiNodeTest, OnlineMessageNames) {
   mkdir(dir.File("SEM").c_str(), 0755);
+  const std::string kLongName(50, 'n');  // the name passes 45 characters
+  mkdir(dir.File("SEM/" + kLongName).c_str(), 0755);
   struct Case {
     const char* what;
     bool qbbs;
@@ -208,6 +215,8 @@ TEST_F(MultiNodeTest, OnlineMessageNames) {
        sys + "node2.ra"},
       {"RA 1.10 with a semaphore directory", false, Useron(104, 3, {{2, "John Smith"}}),
        dir.path() + "/SEM/", dir.path() + "/SEM/node2.ra"},
+      {"RA 1.10 with a long semaphore directory", false, Useron(104, 3, {{2, "John Smith"}}),
+       dir.path() + "/SEM/" + kLongName + "/", dir.path() + "/SEM/" + kLongName + "/node2.ra"},
       {"QuickBBS", true, Useron(66, 3, {{3, "John Smith"}}), "", sys + "node03.dat"},
   };
   for (const Case& c : cases) {
@@ -219,18 +228,16 @@ TEST_F(MultiNodeTest, OnlineMessageNames) {
     Door.SemaphoreDir = c.semaphore_dir;
     Door.OnlineMessageName = "";
     AssignOnlineMessageName();
-    EXPECT_EQ(Door.OnlineMessageName, c.name.substr(0, 45));
+    EXPECT_EQ(Door.OnlineMessageName, c.name);
 
     // The message file appears and goes.
     Door.NodeMessageWaiting = false;
     NodeMessageCheck();
     EXPECT_FALSE(Door.NodeMessageWaiting);
-    if (c.name.size() <= 45) {
-      dir.Write(c.name.substr(dir.path().size() + 1), "hello");
-      NodeMessageCheck();
-      EXPECT_TRUE(Door.NodeMessageWaiting);
-      unlink(c.name.c_str());
-    }
+    dir.Write(c.name.substr(dir.path().size() + 1), "hello");
+    NodeMessageCheck();
+    EXPECT_TRUE(Door.NodeMessageWaiting);
+    unlink(c.name.c_str());
   }
   // Not a RemoteAccess or QuickBBS system: never waiting.
   Door.IsRA1 = Door.IsQBBS = false;
@@ -264,6 +271,15 @@ TEST_F(MultiNodeTest, RaxitSemaphoreEndsTheDoorWithCode8) {
     EXPECT_EQ(HaltCode([] { RaxitCheck(); }), c.code);
     if (*c.file) unlink(dir.File(std::string("SEM/") + c.file).c_str());
   }
+  // A semaphore directory longer than 45 characters is looked in whole.
+  const std::string deep = "SEM/" + std::string(60, 'r');
+  mkdir(dir.File(deep).c_str(), 0755);
+  Door = DoorState();
+  Door.SemaphoreDir = dir.File(deep) + "/";
+  Door.IsRA1 = Door.CheckRaxit = true;
+  EXPECT_EQ(HaltCode([] { RaxitCheck(); }), -1);
+  dir.Write(deep + "/RAXIT1.BBS", "");
+  EXPECT_EQ(HaltCode([] { RaxitCheck(); }), 8);
 }
 
 }  // namespace

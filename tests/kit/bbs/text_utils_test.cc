@@ -110,6 +110,35 @@ TEST(DirSeparatorFor, FollowsTheText) {
   EXPECT_EQ(DirSeparatorFor(""), '\\');
 }
 
+// The one rule for the speed in a speed text, and its shown form.
+TEST(SpeedOfBaudText, NumberUpToTheFirstBlankOrComma) {
+  struct Case {
+    const char* baud;
+    int32_t speed;
+    const char* shown;
+  } cases[] = {
+      {"38400 BAUD,N,8,1", 38400, "38400"},
+      {"57600", 57600, "57600"},
+      {"57600,N,8,1", 57600, "57600"},
+      {"57600 BAUD,N,8,1", 57600, "57600"},
+      {"115200", 115200, "115200"},
+      {"0 BAUD,N,8,1", 0, "0"},
+      {"$E100 BAUD", 57600, "57600"},
+      {"+2400", 2400, "2400"},
+      {"", -1, ""},
+      {"LOCAL", -1, ""},
+      {" 2400 BAUD", -1, ""},  // the number ends at the first blank
+      {",2400", -1, ""},
+      {"38400BAUD", -1, ""},  // not a number as a whole
+      {"-300 BAUD", -1, ""},
+      {"99999999999", -1, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SpeedOfBaudText(c.baud), c.speed) << c.baud;
+    EXPECT_EQ(SpeedTextOf(c.baud), c.shown) << c.baud;
+  }
+}
+
 TEST(ParseInteger, PascalValForms) {
   struct Case {
     const char* in;

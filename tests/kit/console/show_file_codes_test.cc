@@ -177,6 +177,13 @@ TEST_F(ShowFileCodesTest, ValuesFollowTheDoorState) {
   WriteFile("CODE.ASC", std::string("\x06X|\x0BO|\x0BR|") + "\r\n");
   ShowFile(0, 0, 0, "code", dir);
   EXPECT_EQ(Sent(), "YES|-3||\r\n");
+  // Ctrl-K R takes the speed as start-up does: up to a blank or a comma.
+  for (const char* baud : {"57600", "57600,N,8,1", "$E100 BAUD"}) {
+    Door.BaudText = baud;
+    driver->sent.clear();
+    ShowFile(0, 0, 0, "code", dir);
+    EXPECT_EQ(Sent(), "YES|-3|57600|\r\n") << baud;
+  }
 }
 
 TEST_F(ShowFileCodesTest, DateFormatPatterns) {

@@ -122,7 +122,9 @@ TEST_F(ShowFileTest, LineEndsLongLinesAndTheEndOfFileMark) {
   const Case cases[] = {
       {"a\r\nb\r\n", "a\r\nb\r\n"},
       {"a\rb\r", "a\r\nb\r\n"},        // CR alone ends a line
-      {"a\nb\r\n", "a\nb\r\n"},        // a lone LF is kept
+      {"a\nb\r\n", "a\r\nb\r\n"},      // a lone LF ends a line too
+      {"a\n\nb\n", "a\r\n\r\nb\r\n"},  // LF-only lines, an empty one among them
+      {"a\n\rb", "a\r\n\r\nb\r\n"},    // LF then CR: two line ends
       {"a\r\r\nb", "a\r\n\r\nb\r\n"},  // an empty line, no final line end
       {"", ""},
       {"text\r\n\x1A"
@@ -176,7 +178,7 @@ TEST_F(ShowFileTest, ControlCharactersOnTheLocalScreen) {
   EXPECT_EQ(Sent(), "");
   EXPECT_EQ(ScreenText(1), "top");
   EXPECT_EQ(ScreenText(2), "a");
-  EXPECT_EQ(ScreenText(3), " b");  // LF moves down in the same column
+  EXPECT_EQ(ScreenText(3), "b");  // a lone LF ends the line
   EXPECT_EQ(ScreenText(4), "c");
   EXPECT_EQ(ScreenText(5), "hi");
   EXPECT_EQ(pc::Video().At(1, 5).attr, 0x0E);  // the file's own colour
@@ -239,6 +241,23 @@ TEST_F(ShowFileTest, PausesRepeatEveryScreenLengthLines) {
   ShowFile(7, 1, 7, "page", dir);
   EXPECT_EQ(Sent(), Lines(1, 10) + kPaused + Erase(12) + Lines(11, 20) + kPaused + Erase(12) +
                         Lines(21, 25));
+}
+
+// A file written on Linux (LF alone after every line) is shown whole, line
+// by line with CR LF, and paged by its lines, not read as one cut line.
+TEST_F(ShowFileTest, AnLfOnlyFileIsShownWholeAndPagedByItsLines) {
+  Door.ScreenLength = 10;
+  std::string file = Lines(1, 25);
+  for (size_t p = file.find("\r\n"); p != std::string::npos; p = file.find("\r\n", p)) {
+    file.erase(p, 1);
+  }
+  WriteFile("PAGE.ASC", file);
+  driver->Type("12");
+  ShowFile(7, 1, 7, "page", dir);
+  EXPECT_EQ(Sent(), Lines(1, 10) + kPaused + Erase(12) + Lines(11, 20) + kPaused + Erase(12) +
+                        Lines(21, 25));
+  EXPECT_EQ(ScreenText(24), "L25");  // each line from column 1, no staircase
+  EXPECT_EQ(ScreenText(23), "L24");
 }
 
 TEST_F(ShowFileTest, NoPausesWithPromptColourOrPauseStyleZero) {

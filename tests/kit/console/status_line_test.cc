@@ -90,6 +90,17 @@ TEST_F(StatusLineTest, PageOneWithoutAnsiAndWithANegativeTimeLeft) {
   EXPECT_EQ(Cells(24, 31, 10), " Bps      ");
 }
 
+// The speed on the bar is the one the rest of the door takes: a speed
+// written without line settings or with a comma after it shows as a number.
+TEST_F(StatusLineTest, TheSpeedIsTheNumberUpToABlankOrComma) {
+  for (const char* baud : {"57600", "57600,N,8,1", "57600 BAUD,N,8,1"}) {
+    Door.BaudText = baud;
+    BuildStatusTexts();
+    UpdateStatusLine();
+    EXPECT_EQ(Cells(24, 31, 10), "57600 Bps ") << baud;
+  }
+}
+
 TEST_F(StatusLineTest, LongNameAndCityGetNoBlanksAndLoseTheLineNumberAtColumn79) {
   Door.UserName = std::string(30, 'N');
   Door.UserCity = std::string(30, 'C');

@@ -33,6 +33,7 @@ class SysopInfoTest : public ConsoleTest {
     Door.SysopKeysOn = false;
     Door.UserKeysOn = true;
     Door.LocalMode = false;
+    Door.FossilActive = true;  // the port is open, as after OpenPort
     Door.BbsDirectory = "C:\\RA\\";
     Door.StartTime = "11:58:07";
     Door.StartDate = "03-14-24";
@@ -150,6 +151,14 @@ TEST_F(SysopInfoTest, BaudWithoutABlankShowsNothingAndLongValuesRunOn) {
   EXPECT_EQ(At(v, 42, 5, 10), "Buffers:cc");
   EXPECT_EQ(At(v, 54, 5, 4), "ONcc");
   EXPECT_EQ(At(v, 1, 6, 2), "cc");  // the rest continues on the next line
+}
+
+TEST_F(SysopInfoTest, ASpeedWithoutLineSettingsIsShown) {
+  for (const char* baud : {"57600", "57600,N,8,1"}) {
+    Door.BaudText = baud;
+    const pc::VideoBuffer v = ShowAndCaptureHold();
+    EXPECT_EQ(At(v, 13, 6, 7), "57600  ") << baud;
+  }
 }
 
 TEST_F(SysopInfoTest, ASpeedIsCutToSixCharacters) {

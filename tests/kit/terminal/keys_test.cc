@@ -263,6 +263,29 @@ TEST_F(KeysTest, F10HidesTheStatusLinesAndClearsLines24And25) {
   EXPECT_EQ(Door.StatusPage, 3);
 }
 
+// F10 after caller output on a grey background (the viewer's footer): lines
+// 24 and 25 are cleared in the console's own colour, black, as on the PC,
+// not in the colour the caller's text left on the local channel.
+TEST_F(KeysTest, F10AfterTextOnGreyClearsLines24And25Black) {
+  Door.AnsiGraphics = true;
+  Door.StatusLineOn = true;
+  pc::GotoXY(1, 24);
+  Print(7, 0, 0, std::string(79, '='));  // black on grey, as the footer bars
+  EXPECT_EQ(pc::Video().At(1, 24).attr, 0x70);
+  pc::GotoXY(1, 10);
+  pc::QueueKeysForTests(Extended(0x44) + "a");
+  EXPECT_EQ(GetKey(), 'a');
+  for (int line : {24, 25}) {
+    EXPECT_EQ(ScreenText(line), "") << line;
+    for (int column = 1; column <= 80; ++column) {
+      ASSERT_EQ(pc::Video().At(column, line).attr, 0x07) << column << "," << line;
+    }
+  }
+  // The caller's colour on the local channel is as it was.
+  Print(7, 0, 0, "x");
+  EXPECT_EQ(pc::Video().At(1, 10).attr, 0x70);
+}
+
 TEST_F(KeysTest, AltDTogglesSnoopForACallerAndForcesItOnLocally) {
   const struct {
     bool local_mode, snoop_before, snoop_after;

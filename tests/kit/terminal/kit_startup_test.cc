@@ -87,6 +87,12 @@ TEST_F(KitStartupTest, RasemIsNormalisedWithOneSeparator) {
   setenv("RASEM", (dir.path() + "/SEM").c_str(), 1);
   KitStartup();
   EXPECT_EQ(Door.SemaphoreDir.str(), dir.path() + "/SEM/");
+  // Longer than the 45 characters of a DOS path: kept whole, no exit code 6.
+  const std::string deep = dir.path() + "/SEM/" + std::string(60, 's');
+  mkdir(deep.c_str(), 0755);
+  setenv("RASEM", deep.c_str(), 1);
+  KitStartup();
+  EXPECT_EQ(Door.SemaphoreDir.str(), deep + "/");
   setenv("RASEM", "C:\\NOSEM", 1);
   try {
     KitStartup();
@@ -155,6 +161,43 @@ TEST_F(KitStartupTest, AMissingSemaphoreDirectoryIsNamedOnTheLocalConsoleBeforeC
             "A Directory Change error has occured trying to locate");
   EXPECT_EQ(pc::Video().LineText(2).substr(0, dir.path().size() + 6), dir.path() + "/NOSEM");
   for (uint8_t f : driver.Functions()) EXPECT_NE(f, 0x01) << "nothing is sent to a port";
+}
+
+// Where the local console is not shown (VX_LOCAL=none, as with a caller on
+// stdio) the sysop finds the two lines on standard error; where it is shown
+// they are on it only.
+TEST_F(KitStartupTest, UnderNoLocalConsoleTheDirectoryMessageGoesToStandardError) {
+  fossil::LoadFakeDriver();
+  setenv("RASEM", (dir.path() + "/NOSEM").c_str(), 1);
+  const std::string expected = "A Directory Change error has occured trying to locate\r\n" +
+                               dir.path() + "/NOSEM\r\n";
+  for (pc::LocalTarget target : {pc::LocalTarget::kNone, pc::LocalTarget::kRaw}) {
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    pc::StartLocalDisplayWith(target, out[1]);
+    testing::internal::CaptureStderr();
+    try {
+      KitStartup();
+      ADD_FAILURE() << "a missing semaphore directory must end the door";
+    } catch (const dos::HaltRequest& h) {
+      EXPECT_EQ(h.code, 6);
+    }
+    pc::ConsoleFlush();
+    const std::string err = testing::internal::GetCapturedStderr();
+    close(out[1]);
+    std::string raw;
+    char buf[4096];
+    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) raw.append(buf, static_cast<size_t>(n));
+    close(out[0]);
+    if (target == pc::LocalTarget::kNone) {
+      EXPECT_EQ(err, expected);
+      EXPECT_EQ(raw, "");
+    } else {
+      EXPECT_EQ(err, "");
+      EXPECT_NE(raw.find(expected), std::string::npos) << raw;
+    }
+  }
+  pc::StartLocalDisplayWith(pc::LocalTarget::kNone);
 }
 
 TEST_F(KitStartupTest, DateAndTimeTexts) {

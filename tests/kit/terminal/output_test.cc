@@ -332,6 +332,30 @@ TEST_F(OutputTest, AnsiClearSendsItsColourWhateverTheCacheAndKeepsTheCacheTrue) 
   EXPECT_EQ(Sent(), "");
 }
 
+// ClearScreen sets the console's own colour to grey for its clearing; the
+// colour of the text that follows is still the caller's. Text in the colour
+// held by CurrentColor (no sequence goes out) shows in it on both screens.
+TEST_F(OutputTest, AfterClearScreenTextInAnUnchangedColourKeepsItOnTheLocalScreen) {
+  Door.AnsiGraphics = true;
+  Door.StatusLineOn = true;
+  PrintLn(1, 14, 0, "before");  // yellow on blue, sequence sent
+  ClearOutput();
+  ClearScreen();
+  Print(1, 14, 0, "after");
+  EXPECT_EQ(Sent(), "\fafter");  // no sequence: the caller's terminal is still yellow on blue
+  EXPECT_EQ(ScreenText(1), "after");
+  for (int column = 1; column <= 5; ++column) {
+    EXPECT_EQ(pc::Video().At(column, 1).attr, 0x1E) << column;
+  }
+  // The lines ClearScreen cleared are grey on black blanks.
+  for (int line = 2; line <= 23; ++line) {
+    EXPECT_EQ(ScreenText(line), "") << line;
+    EXPECT_EQ(pc::Video().At(1, line).attr, 0x07) << line;
+    EXPECT_EQ(pc::Video().At(80, line).attr, 0x07) << line;
+  }
+  EXPECT_EQ(pc::Video().At(6, 1).attr, 0x07);
+}
+
 TEST_F(OutputTest, ClearScreenWithStatusLinesAndSnoopOffLeavesTheTextArea) {
   Door.StatusLineOn = true;
   Door.SnoopOn = false;

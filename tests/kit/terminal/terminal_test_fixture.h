@@ -62,6 +62,7 @@ class TerminalTest : public ::testing::Test {
   void SetUp() override {
     Door = DoorState();
     Door.LocalMode = false;
+    Door.FossilActive = true;  // the port is open, as after OpenPort
     Door.TimeLeft = 60;
     for (int i = 0; i < 21; ++i) SysopKeyTable[i] = KeyTableEntry();
     for (int i = 0; i < 21; ++i) UserKeyTable[i] = KeyTableEntry();

@@ -26,6 +26,7 @@ class KitFossilTest : public ::testing::Test {
   void SetUp() override {
     Door = DoorState();
     Door.LocalMode = false;
+    Door.FossilActive = true;  // the port is open, as after OpenPort
     Door.ComPort = 2;
     dos::SetClock(&clock);
     dos::ClearPendingTerminationForTests();
@@ -156,6 +157,30 @@ TEST_F(KitFossilTest, SendCharAsksForRoomUnlessOutbuff) {
   SendChar('y');
   EXPECT_EQ(driver->Functions(), std::vector<uint8_t>{0x01});
   EXPECT_EQ(driver->sent, "xy");
+}
+
+// A port that is not open takes nothing: with no driver loaded at all (where
+// room never comes, so a send would be a transmit time-out), with a driver
+// that did not answer the open, and after the close.
+TEST_F(KitFossilTest, NothingIsSentToAPortThatIsNotOpen) {
+  fossil::LoadDriver(nullptr);
+  EXPECT_FALSE(OpenPort());
+  EXPECT_EQ(HaltCode([] { SendChar('x'); }), -1);
+  EXPECT_FALSE(Door.LineStalled);
+
+  driver = &fossil::LoadFakeDriver();
+  driver->answers_1c = driver->answers_04 = false;
+  EXPECT_FALSE(OpenPort());
+  driver->calls.clear();
+  EXPECT_EQ(HaltCode([] { SendChar('x'); }), -1);
+  EXPECT_TRUE(driver->calls.empty());
+
+  driver->answers_1c = true;
+  ASSERT_TRUE(OpenPort());
+  SendChar('y');
+  ClosePort();
+  SendChar('z');
+  EXPECT_EQ(driver->sent, "y");
 }
 
 // The driver's own transmit time-out and a wait for room past the bound both

@@ -121,7 +121,7 @@ TEST_F(ConsoleTest, SgrGivesThePcAttribute) {
     SetUp();
     pc::ConsoleWrite(std::string(c.sequence) + "x");
     EXPECT_EQ(AttrAt(1, 1), c.attr) << c.sequence + 1;
-    EXPECT_EQ(pc::TextAttr(), c.attr) << c.sequence + 1;
+    EXPECT_EQ(pc::TextAttr(), 0x07) << c.sequence + 1;  // the console's own colour stays
   }
 }
 
@@ -133,14 +133,14 @@ TEST_F(ConsoleTest, ClearingUsesTheCurrentColour) {
   EXPECT_EQ(pc::WhereY(), 1);
 }
 
-TEST_F(ConsoleTest, ConsoleOperationsShareCursorAndColour) {
+TEST_F(ConsoleTest, ConsoleOperationsShareTheCursorAndHaveTheirOwnColour) {
   pc::GotoXY(70, 3);
   pc::TextColor(14);
   pc::TextBackground(1);
   EXPECT_EQ(pc::TextAttr(), 0x1E);
   pc::ConsoleWrite("ab");
   EXPECT_EQ(pc::Video().At(70, 3).ch, 'a');
-  EXPECT_EQ(AttrAt(71, 3), 0x1E);
+  EXPECT_EQ(AttrAt(71, 3), 0x07);  // the channel's text keeps the channel's colour
   EXPECT_EQ(pc::WhereX(), 72);
 
   pc::GotoXY(0, 5);  // out of the screen: ignored, as the CRT unit did
@@ -154,7 +154,7 @@ TEST_F(ConsoleTest, ConsoleOperationsShareCursorAndColour) {
   pc::ClrEol();
   EXPECT_EQ(Text(3).size(), 70u);
   EXPECT_EQ(AttrAt(80, 3), 0x4E);
-  EXPECT_EQ(AttrAt(70, 3), 0x1E);  // left of the cursor untouched
+  EXPECT_EQ(AttrAt(70, 3), 0x07);  // left of the cursor untouched
   EXPECT_EQ(pc::WhereX(), 71);     // ClrEol does not move the cursor
 
   pc::TextColor(4 + 16);  // 16 and up blink
@@ -163,6 +163,37 @@ TEST_F(ConsoleTest, ConsoleOperationsShareCursorAndColour) {
   EXPECT_EQ(AttrAt(1, 25), 0xC4);
   EXPECT_EQ(pc::WhereX(), 1);
   EXPECT_EQ(pc::WhereY(), 1);
+}
+
+// The channel's colour (set by its ANSI sequences: text, ESC[K, ESC[2J,
+// scrolling) and the console's own colour (TextColor/TextBackground: ClrEol,
+// ClrScr) never change each other.
+TEST_F(ConsoleTest, TheChannelsColourAndTheConsolesOwnColourAreApart) {
+  pc::ConsoleWrite(Esc("[1;33;44m") + "a");
+  pc::TextColor(7);
+  pc::TextBackground(0);
+  pc::ConsoleWrite("b");
+  pc::ClrEol();
+  EXPECT_EQ(AttrAt(1, 1), 0x1E);
+  EXPECT_EQ(AttrAt(2, 1), 0x1E);
+  EXPECT_EQ(AttrAt(3, 1), 0x07);
+  EXPECT_EQ(AttrAt(80, 1), 0x07);
+  pc::ConsoleWrite("\r\n" + Esc("[K"));
+  EXPECT_EQ(AttrAt(80, 2), 0x1E);
+
+  pc::TextBackground(4);
+  pc::ConsoleWrite(Esc("[0;32m") + "c");
+  EXPECT_EQ(AttrAt(1, 2), 0x02);
+  EXPECT_EQ(pc::TextAttr(), 0x47);
+  pc::GotoXY(1, 25);
+  pc::ConsoleWrite(Esc("[44m") + "\n");  // the line scrolled in is blank in the channel's colour
+  EXPECT_EQ(AttrAt(1, 25), 0x12);
+  pc::ClrScr();
+  EXPECT_EQ(AttrAt(1, 1), 0x47);
+  EXPECT_EQ(AttrAt(80, 25), 0x47);
+  pc::ConsoleWrite("d" + Esc("[2J"));
+  EXPECT_EQ(AttrAt(1, 1), 0x12);
+  EXPECT_EQ(AttrAt(80, 25), 0x12);
 }
 
 TEST_F(ConsoleTest, StatusReportRequestNeverTurnsIntoKeys) {
