@@ -185,18 +185,15 @@ void NewLine() {
 
 namespace {
 
-void SendAnsiClear(uint8_t foreground) {
-  const Color reset{0, foreground, 0};
-  if (!Door.LocalMode) {
-    // The colour goes whatever the cache says: a display file may have left
-    // the caller's terminal in colours the cache never saw, and a terminal
-    // that erases in the current background would clear in them.
-    for (char ch :
-         ColorSequence(reset.background, reset.foreground, reset.blink) + "\x1B[2J\x1B[H") {
-      SendChar(static_cast<uint8_t>(ch));
-    }
+// Clears the caller's screen in black (black background, `foreground`) and
+// homes the cursor. The colour goes whatever the cache says: a display file
+// may have left the caller's terminal in colours the cache never saw, and a
+// terminal that erases in the current background would clear in them.
+void SendCallerClear(uint8_t foreground) {
+  if (Door.LocalMode) return;
+  for (char ch : ColorSequence(0, foreground, 0) + "\x1B[2J\x1B[H") {
+    SendChar(static_cast<uint8_t>(ch));
   }
-  Door.CurrentColor = reset;
 }
 
 }  // namespace
@@ -212,7 +209,8 @@ void AnsiClearScreen(uint8_t foreground) {
     }
     for (char ch : std::string("\x1B[2J")) LocalChannelWrite(static_cast<uint8_t>(ch));
   }
-  SendAnsiClear(foreground);
+  SendCallerClear(foreground);
+  Door.CurrentColor = Color{0, foreground, 0};
 }
 
 void ClearScreen() {
@@ -229,11 +227,18 @@ void ClearScreen() {
     return;
   }
   // The status lines stay: only the local text area, lines 1-23, is cleared.
-  // The caller's whole screen is cleared, with a form feed when it has no
-  // ANSI, otherwise in black, left in the local console's colour.
+  // The caller's whole screen is cleared: with a form feed when it has no
+  // ANSI, otherwise in black. The cache then holds the clear's colour, and
+  // the local channel is given that colour too (a colour, no clear), so text
+  // that follows in it looks the same on both screens.
   if (!Door.LocalMode) {
     if (Door.AnsiGraphics) {
-      SendAnsiClear(7);
+      const Color grey{0, 7, 0};
+      if (Door.CurrentColor != grey) {
+        for (char ch : ColorSequence(0, 7, 0)) LocalChannelWrite(static_cast<uint8_t>(ch));
+      }
+      SendCallerClear(7);
+      Door.CurrentColor = grey;
     } else {
       SendChar(kFormFeed);
     }

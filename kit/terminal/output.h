@@ -23,7 +23,9 @@ void LocalPrint(uint8_t background, uint8_t foreground, uint8_t blink, const std
 void LocalPrintLn(uint8_t background, uint8_t foreground, uint8_t blink, const std::string& text);
 void NewLine();
 // Clears the caller's screen (and the local one): form feed without ANSI;
-// with ANSI a colour reset to black, ESC [2J and ESC [H.
+// with ANSI a colour reset to black, ESC [2J and ESC [H, and the colour cache
+// holds that colour. With the status lines shown the local channel gets only
+// the colour (when the cache held another), never a clear.
 void ClearScreen();
 // Clears an ANSI caller's whole screen so that every terminal clears it in
 // black and homes the cursor: the colour (black background, `foreground`) is

@@ -282,14 +282,15 @@ TEST_F(OutputTest, ClearScreenWithoutStatusLines) {
 
 TEST_F(OutputTest, ClearScreenWithStatusLinesKeepsLines24And25) {
   // An ANSI caller's screen is cleared in black and homed; the local screen
-  // keeps its status lines and gets no byte.
+  // keeps its status lines and gets no clear, only the colour the cache now
+  // holds.
   Door.AnsiGraphics = true;
   Door.StatusLineOn = true;
   for (int line = 1; line <= 25; ++line) pc::Video().At(5, line).ch = '#';
   pc::GotoXY(30, 12);
   ClearScreen();
   EXPECT_EQ(Sent(), kEsc + "[0;0;37;40m" + kEsc + "[2J" + kEsc + "[H");
-  EXPECT_EQ(local, "");
+  EXPECT_EQ(local, kEsc + "[0;0;37;40m");
   for (int line = 1; line <= 23; ++line) EXPECT_EQ(ScreenText(line), "") << line;
   EXPECT_EQ(pc::Video().At(5, 24).ch, '#');
   EXPECT_EQ(pc::Video().At(5, 25).ch, '#');
@@ -333,8 +334,9 @@ TEST_F(OutputTest, AnsiClearSendsItsColourWhateverTheCacheAndKeepsTheCacheTrue) 
 }
 
 // ClearScreen sets the console's own colour to grey for its clearing; the
-// colour of the text that follows is still the caller's. Text in the colour
-// held by CurrentColor (no sequence goes out) shows in it on both screens.
+// colour of the text that follows is the caller's. The ANSI caller's clear
+// leaves both screens in grey on black, so the text after it gets its own
+// colour's sequence, and shows in it on both screens.
 TEST_F(OutputTest, AfterClearScreenTextInAnUnchangedColourKeepsItOnTheLocalScreen) {
   Door.AnsiGraphics = true;
   Door.StatusLineOn = true;
@@ -342,7 +344,7 @@ TEST_F(OutputTest, AfterClearScreenTextInAnUnchangedColourKeepsItOnTheLocalScree
   ClearOutput();
   ClearScreen();
   Print(1, 14, 0, "after");
-  EXPECT_EQ(Sent(), "\fafter");  // no sequence: the caller's terminal is still yellow on blue
+  EXPECT_EQ(Sent(), kEsc + "[0;0;37;40m" + kEsc + "[2J" + kEsc + "[H" + kEsc + "[0;1;33;44mafter");
   EXPECT_EQ(ScreenText(1), "after");
   for (int column = 1; column <= 5; ++column) {
     EXPECT_EQ(pc::Video().At(column, 1).attr, 0x1E) << column;
@@ -354,6 +356,14 @@ TEST_F(OutputTest, AfterClearScreenTextInAnUnchangedColourKeepsItOnTheLocalScree
     EXPECT_EQ(pc::Video().At(80, line).attr, 0x07) << line;
   }
   EXPECT_EQ(pc::Video().At(6, 1).attr, 0x07);
+
+  // Text in the clear's own colour needs no sequence, and is grey on black
+  // on the local screen as on the caller's.
+  ClearScreen();
+  ClearOutput();
+  Print(0, 7, 0, "grey");
+  EXPECT_EQ(Sent(), "grey");
+  EXPECT_EQ(pc::Video().At(1, 1).attr, 0x07);
 }
 
 TEST_F(OutputTest, ClearScreenWithStatusLinesAndSnoopOffLeavesTheTextArea) {
