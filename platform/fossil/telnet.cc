@@ -52,6 +52,7 @@ constexpr Step E(S next) { return {kEmit, next}; }
 constexpr Step D(S next) { return {kDrop, next}; }
 
 // kStep[state][class]. Columns: plain CR NUL LF IAC SE SB verb command.
+// clang-format off
 constexpr Step kStep[static_cast<int>(S::kCount)][kClassCount] = {
     // Data: every byte but IAC is a key; a CR remembers itself.
     {E(S::kData), E(S::kCr), E(S::kData), E(S::kData), D(S::kIac), E(S::kData), E(S::kData),
@@ -77,6 +78,7 @@ constexpr Step kStep[static_cast<int>(S::kCount)][kClassCount] = {
     {D(S::kData), D(S::kData), D(S::kData), D(S::kData), {kSubByte, S::kSub},
      {kSubEnd, S::kData}, {kSubStart, S::kSub}, {kSetVerb, S::kOption}, D(S::kData)},
 };
+// clang-format on
 
 // The options the door agrees to: it echoes and suppresses go-ahead itself,
 // and lets the client suppress go-ahead and report its window size.
