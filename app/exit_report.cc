@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "kit/bbs/door_state.h"
 #include "kit/bbs/file_utils.h"
 #include "kit/bbs/text_utils.h"
 #include "kit/terminal/startup.h"
@@ -124,6 +125,8 @@ void ExitMessage(uint8_t code) {
   };
   if (code > 8) return;
   WriteStdoutLine(kMessages[code]);
+  // What the kit could say of the failure (a drop file's path and format).
+  if (!Door.ExitNote.empty()) WriteStdoutLine(Door.ExitNote);
   if (code == 7 || code == 8) dos::Halt(0);
 }
 

@@ -34,6 +34,10 @@ int main(int argc, char** argv) {
     std::fputs(VersionText().c_str(), stdout);
     return 0;
   }
+  if (!TakeEnvironmentOptions(&CommandOptions, &error)) {
+    std::fprintf(stderr, "tavlin: %s\nTry 'tavlin --help' for more information.\n", error.c_str());
+    return kUsageExitStatus;
+  }
   dos::SetCommandLine(rest);
   dos::InstallSignalHandlers();
   fossil::LoadDriverFromEnvironment();

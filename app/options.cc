@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "kit/bbs/text_utils.h"
+#include "platform/dos/env.h"
 
 #ifndef TAVLIN_VERSION
 #define TAVLIN_VERSION "0.0.0"
@@ -162,6 +163,36 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options,
   return true;
 }
 
+bool TakeEnvironmentOptions(Options* options, std::string* error) {
+  const std::string drop_file = dos::GetEnv("VX_DROPFILE");
+  if (options->DropFile.empty() && !drop_file.empty()) {
+    options->DropFile = drop_file;
+  }
+  const std::string node = dos::GetEnv("VX_NODE");
+  if (options->Node == 0 && !node.empty()) {
+    if (!ParseBounded(node, 1, 999, &options->Node)) {
+      *error = "bad value '" + node + "' in VX_NODE";
+      return false;
+    }
+  }
+  int host = 0;
+  if (options->Node == 0 && !options->DropFile.empty() &&
+      ParseBounded(dos::GetEnv("SBBSNNUM"), 1, 999, &host))
+    options->HostNode = host;
+  return true;
+}
+
+bool NewStyleCall(const Options& options) {
+  return !options.DropFile.empty() || options.Node != 0 || options.SocketFd >= 0 ||
+         !options.Connect.empty();
+}
+
+int CallNode(const Options& options) {
+  if (options.Node != 0) return options.Node;
+  if (options.HostNode != 0) return options.HostNode;
+  return 1;
+}
+
 std::string VersionText() { return std::string("tavlin ") + TAVLIN_VERSION + "\n"; }
 
 std::string ChosenCharset(const std::string& option, const std::string& environment,
@@ -191,6 +222,19 @@ std::string UsageText() {
          "      --check          check the help library and report its problems\n"
          "  -h, --help           show this text and exit\n"
          "  -V, --version        show the version and exit\n"
+         "\n"
+         "Environment:\n"
+         "  VX_DROPFILE, VX_NODE  as --dropfile and --node when those are not given\n"
+         "  SBBSNNUM             the node, when a drop file is named and no node given\n"
+         "  VX_FOSSIL            the caller's line: stdio, socket:N, telnet:N, serial\n"
+         "  VX_LOCAL             the local console: tty, raw or none\n"
+         "  VX_DEBUG=ON          log the drop-file reading to VX_Debug.Log\n"
+         "\n"
+         "Drop files: without options, DORINFO1.DEF and EXITINFO.BBS in TAVLIN.CFG line 1.\n"
+         "A directory given (or line 1 with any option) is searched for the newest of, in\n"
+         "this order for files written within 5 seconds of each other: DORINFOn.DEF with\n"
+         "EXITINFO.BBS, DOOR32.SYS, DOOR.SYS, DORINFOn.DEF alone (n: the node, in decimal;\n"
+         "10-15 also A-F, 10 also 0). Name the file itself where the host can (%f).\n"
          "\n"
          "Exit status: 0-8 the call's outcome for the BBS; 64 a bad command line.\n";
 }

@@ -15,6 +15,7 @@ struct Options {
   bool Check = false;      // --check: check the help library instead of taking a call
   bool Help = false;       // -h, --help
   bool Version = false;    // -V, --version
+  int HostNode = 0;  // the host's node variable (SBBSNNUM), from TakeEnvironmentOptions; 0: none
 };
 
 // The options of this run, as main took them off the command line.
@@ -35,6 +36,21 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options,
 // VX_CHARSET's, else the configuration's; empty when none says (cp437).
 std::string ChosenCharset(const std::string& option, const std::string& environment,
                           const std::string& configuration);
+
+// Fills in from the environment what the command line did not give:
+// VX_DROPFILE, VX_NODE (1..999), and, when a drop file is named (either
+// way) and no node is given, the host's node variable SBBSNNUM into HostNode
+// (a value that is not a node number is not used). False with *error set
+// when VX_NODE is not a node number.
+bool TakeEnvironmentOptions(Options* options, std::string* error);
+
+// True when the call uses any of the new ways in: --dropfile, --node,
+// --socket, --connect, VX_DROPFILE or VX_NODE. Without them the door reads
+// its drop files exactly as it always did.
+bool NewStyleCall(const Options& options);
+
+// The node this call runs on: the one given, else the host's, else 1.
+int CallNode(const Options& options);
 
 // The usage text --help prints, and the one line --version prints.
 std::string UsageText();

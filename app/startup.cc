@@ -4,6 +4,7 @@
 #include "app/app_state.h"
 #include "app/catalogue.h"
 #include "app/config.h"
+#include "app/drop_file_setup.h"
 #include "app/exit_report.h"
 #include "app/menu.h"
 #include "app/options.h"
@@ -37,8 +38,7 @@ void StartUp() {
   Door.ShowSysopInfo = false;
 
   if (!ReadConfiguration()) dos::Halt(8);
-  std::string dorinfo_dir = NormalizeDir(Config.DorinfoPath);
-  GetDorinfo("1", dorinfo_dir);
+  ReadCallersDropFile();
   ConnectSpeed = SpeedFromBaudText(Door.BaudText);
   Door.StatusLineOn = true;
 

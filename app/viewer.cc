@@ -195,9 +195,11 @@ void DrawViewerHeader() {
   AnsiGotoXY(1, 1);
   ClearToEol(7, 0, 0);
   AnsiGotoXY(1, 1);
-  PrintLn(7, 0, 0,
-          ProperCase(Door.UserName) + " from " + ProperCase(Door.UserCity) + " at " +
-              IntToText(ConnectSpeed) + " baud");
+  // A drop file without a city (DOOR32.SYS, an empty DORINFO line 9) leaves
+  // no gap: "NAME at SPEED baud".
+  const std::string from =
+      Door.UserCity.empty() ? std::string() : " from " + ProperCase(Door.UserCity);
+  PrintLn(7, 0, 0, ProperCase(Door.UserName) + from + " at " + IntToText(ConnectSpeed) + " baud");
   AnsiGotoXY(1, 65);
   PrintLn(7, 0, 0, "Time:");
   ShowTimeLeft();

@@ -74,8 +74,9 @@ struct DoorProcess {
   long peak_rss_kb = 0;  // the largest VmHWM NotePeakRss read
 };
 
-// `env`: more variables for the door ("NAME=value").
+// `args`: the door's arguments; `env`: more variables for it ("NAME=value").
 inline DoorProcess StartDoor(const std::string& dir, const std::string& binary,
+                             const std::vector<std::string>& args = {},
                              const std::vector<std::string>& env = {}) {
   int sv[2];
   socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv);
@@ -92,7 +93,10 @@ inline DoorProcess StartDoor(const std::string& dir, const std::string& binary,
     setenv("VX_FOSSIL", "socket:3", 1);
     setenv("VX_LOCAL", "none", 1);
     for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
-    execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+    std::vector<char*> argv = {const_cast<char*>(binary.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(binary.c_str(), argv.data());
     _exit(127);
   }
   close(sv[1]);

@@ -1,7 +1,12 @@
 // Start-up and a whole typical call of the built door with a socket caller,
 // next to `cat` of the same menu bytes into the same kind of socket; the
-// peak memory of the call; and start-up with VX_CHARSET=auto against a
-// caller whose terminal answers the probe at once (as a UTF-8 terminal).
+// peak memory of the call; start-up with VX_CHARSET=auto against a caller
+// whose terminal answers the probe at once (as a UTF-8 terminal); and
+// start-up with DOOR32.SYS beside the DORINFO pair.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+
 #include <cstdio>
 
 #include "bench/door_run.h"
@@ -15,9 +20,9 @@ struct CallFigures {
   std::string menu_bytes;
 };
 
-CallFigures OneCall(const std::string& dir) {
+CallFigures OneCall(const std::string& dir, const std::vector<std::string>& args = {}) {
   CallFigures f;
-  bench::DoorProcess p = bench::StartDoor(dir, TAVLIN_BINARY);
+  bench::DoorProcess p = bench::StartDoor(dir, TAVLIN_BINARY, args);
   bool ok = bench::WaitFor(p, "Help Topics");
   f.first_menu_ms = bench::NowMs() - p.started_ms;
   ok = ok && bench::RunSteps(p, bench::TypicalCall());
@@ -34,7 +39,7 @@ CallFigures OneCall(const std::string& dir) {
 // Exec to the first menu byte with VX_CHARSET=auto, the caller answering
 // the cursor request as soon as it arrives; -1 when the call failed.
 double AutoStartUp(const std::string& dir) {
-  bench::DoorProcess p = bench::StartDoor(dir, TAVLIN_BINARY, {"VX_CHARSET=auto"});
+  bench::DoorProcess p = bench::StartDoor(dir, TAVLIN_BINARY, {}, {"VX_CHARSET=auto"});
   bool ok = bench::WaitFor(p, "\x1B[6n");
   if (ok) bench::Send(p, "\x1B[1;2R");
   ok = ok && bench::WaitFor(p, "Help Topics");
@@ -100,6 +105,32 @@ int main() {
     bench::Figure("start-up with VX_CHARSET=auto, answering caller: exec to first menu byte",
                   bench::Fmt(ma, "ms"), bench::Fmt(mf, "ms (cp437)"), bench::Fmt(ma / mf, "x"));
   }
+
+  // The same calls with DOOR32.SYS written beside DORINFO1.DEF + EXITINFO.BBS
+  // and the directory named with --dropfile: the search of the directory and
+  // the choice of the newest format.
+  // DORINFO1.DEF from an hour back, so DOOR32.SYS is the newest and is read.
+  timespec old[2];
+  clock_gettime(CLOCK_REALTIME, &old[0]);
+  old[0].tv_sec -= 3600;
+  old[1] = old[0];
+  utimensat(AT_FDCWD, (dir + "/bbs/DORINFO1.DEF").c_str(), old, 0);
+  std::vector<double> door32_first;
+  int door32_failures = 0;
+  for (int i = 0; i < kRuns; ++i) {
+    bench::WriteFile(dir + "/bbs/EXITINFO.BBS", bench::BbsExitInfo());
+    bench::WriteFile(
+        dir + "/bbs/DOOR32.SYS",
+        "2\r\n3\r\n38400\r\nBENCH BBS\r\n1\r\nJohn Smith\r\n\r\n100\r\n45\r\n1\r\n1\r\n");
+    CallFigures f = OneCall(dir, {"--dropfile=" + dir + "/bbs"});
+    if (!f.ok) ++door32_failures;
+    door32_first.push_back(f.first_menu_ms);
+  }
+  const double d32 = bench::Median(door32_first);
+  std::printf("start-up with DOOR32.SYS: %d calls, %d failed\n", kRuns, door32_failures);
+  bench::Figure("start-up: DOOR32.SYS beside DORINFO1.DEF + EXITINFO.BBS (median)",
+                bench::Fmt(d32, "ms"), bench::Fmt(mf, "ms (DORINFO1.DEF + EXITINFO.BBS)"),
+                bench::Fmt(d32 / mf, "x"));
   bench::RemoveDir(dir);
   return 0;
 }

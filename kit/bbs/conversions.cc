@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kit/bbs/door_state.h"
+#include "kit/bbs/drop_names.h"
 #include "kit/bbs/exit_info.h"
 #include "kit/bbs/file_utils.h"
 #include "kit/terminal/debug_log.h"
@@ -167,10 +168,31 @@ bool ExitNotice(const std::string& text, dos::HaltRequest* held) {
   return false;
 }
 
+// The saved copy is named after the base name the BBS gave its file
+// (EXITINFO.BBS keeps EXITINFO.RA0, exitinfo.bbs keeps exitinfo.RA0).
 std::string SavedName(const std::string& path, const std::string& extension) {
   std::string dir, name, ext;
   dos::SplitPath(path, &dir, &name, &ext);
   return dir + name + extension;
+}
+
+// Writes the BBS's bytes under the saved name exactly as spelled, then
+// removes any other spelling of it a killed run left, so that one saved copy
+// exists; the call keeps both names for the way back.
+void WriteSavedCopy(const std::string& path, const std::string& saved, const Record& bbs) {
+  dos::WriteFileAtomically(saved, bbs, true);
+  RemoveOtherSpellings(saved);
+  Door.ExitInfoPath = path;
+  Door.SavedExitInfoPath = saved;
+}
+
+// The names the exit-time conversions work on: those kept at start, or the
+// kit's own names in BbsDirectory when nothing was kept.
+std::string ExitInfoName() {
+  return Door.ExitInfoPath.empty() ? Door.BbsDirectory + "exitinfo.bbs" : Door.ExitInfoPath;
+}
+std::string SavedCopyName(const char* kit_name) {
+  return Door.SavedExitInfoPath.empty() ? Door.BbsDirectory + kit_name : Door.SavedExitInfoPath;
 }
 
 }  // namespace
@@ -189,7 +211,7 @@ void ConvertRa004ToRa(const std::string& path) {
   // replaced: it belongs to an older call, and the BBS has since written the
   // file that is converted now.
   const std::string saved = SavedName(path, ".RA0");
-  dos::WriteFileAtomically(saved, bbs);
+  WriteSavedCopy(path, saved, bbs);
   ReplaceWithRa(path, ra, kRa004Size, saved, &Door.IsRA004);
 }
 
@@ -197,14 +219,14 @@ void ConvertRaToRa004() {
   dos::HaltRequest held{0};
   const bool halted =
       ExitNotice("\xFE Converting RA 1.xx EXITINFO.BBS back to RA 0.04 format", &held);
-  const std::string name = Door.BbsDirectory + "exitinfo.bbs";
+  const std::string name = ExitInfoName();
   Record out(kRa004Size, 0);
   const Record ra = ReadRecord(name, kExitInfoSize);
   FromRa(kRa004Fields, ra, &out);
   dos::WriteFileAtomically(name, out);
   // Only now that EXITINFO.BBS is in the BBS's layout again may the saved
   // copy go; a missing one is the run-time error it always was.
-  dos::DeleteFile(Door.BbsDirectory + "exitinfo.ra0");
+  dos::DeleteFile(SavedCopyName("exitinfo.ra0"));
   if (halted) throw held;
 }
 
@@ -224,7 +246,7 @@ void ConvertQbbsToRa(const std::string& path) {
   // Writing the saved copy over any stale EXITINFO.QCK is the delete-then-
   // rename of a stale file done in one step.
   const std::string saved = SavedName(path, ".qck");
-  dos::WriteFileAtomically(saved, qbbs);
+  WriteSavedCopy(path, saved, qbbs);
   ReplaceWithRa(path, ra, kQbbsSize, saved, &Door.IsQBBS);
 }
 
@@ -232,12 +254,12 @@ void ConvertRaToQbbs() {
   dos::HaltRequest held{0};
   const bool halted =
       ExitNotice(" \xFE Converting RA V1.xx ExitInfo.Bbs back to QBBS V2.75", &held);
-  const std::string saved = Door.BbsDirectory + "exitinfo.qck";
-  const std::string name = Door.BbsDirectory + "exitinfo.bbs";
+  const std::string saved = SavedCopyName("exitinfo.qck");
+  const std::string name = ExitInfoName();
   DebugLog("Reading EXITINFO.QCK");
   Record qbbs = ReadRecord(saved, kQbbsSize);
   DebugLog("Reading Exitinfo.bbs");
-  const Record ra = ReadRecord(Door.BbsDirectory + "ExitInfo.Bbs", kExitInfoSize);
+  const Record ra = ReadRecord(name, kExitInfoSize);
   DebugLog("Reading into QBBS 2.75 Exitinfo Record");
   FromRa(kQbbsFields, ra, &qbbs);
   DebugLog("Updating QBBS 2.75 Exitinfo.qck");

@@ -5,6 +5,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <string>
 
 #include "kit/bbs/text.h"
 
@@ -59,8 +60,16 @@ struct DoorState {
   Text<255> SemaphoreDir;
   Text<255> OnlineMessageName;
   bool NodeMessageWaiting = false;
-  Text<2> NodeNumber = "1";
-  Text<2> LineNumber = "01";
+  Text<3> NodeNumber = "1";   // 1..999, shown whole
+  Text<3> LineNumber = "01";  // two digits at least ("03", "12", "123")
+  // The files of this call under the one spelling each has on disk (empty
+  // until found): every later open, rewrite, rename and delete uses these.
+  std::string DropFilePath;       // the drop file that was read
+  std::string ExitInfoPath;       // EXITINFO.BBS, when it was read
+  std::string SavedExitInfoPath;  // the BBS's own EXITINFO bytes kept while converted
+  // A second line the exit report shows under its message (for example the
+  // path and format of a drop file that was not found); empty: none.
+  std::string ExitNote;
 
   // Hardware, time and activity.
   uint8_t ComPort = 0;

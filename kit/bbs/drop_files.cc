@@ -8,6 +8,8 @@
 
 #include "kit/bbs/conversions.h"
 #include "kit/bbs/door_state.h"
+#include "kit/bbs/drop_file_lines.h"
+#include "kit/bbs/drop_names.h"
 #include "kit/bbs/exit_info.h"
 #include "kit/bbs/file_utils.h"
 #include "kit/bbs/multi_node.h"
@@ -20,22 +22,8 @@
 
 namespace {
 
-// Reads `count` lines (each at most 255 characters, the rest of a longer
-// line skipped); lines past the end of the file read as empty.
-std::vector<std::string> ReadLines(dos::TextReader* file, size_t count) {
-  std::vector<std::string> lines;
-  lines.reserve(count);
-  for (size_t i = 0; i < count; ++i)
-    lines.push_back(file->Eof() ? std::string() : file->ReadLine(255));
-  return lines;
-}
-
-// A drop-file number: decimal or "$" hexadecimal, 0 when it does not convert;
-// the caller keeps the bits its field is wide.
 int32_t Number(const std::string& line) {
-  int32_t value = 0;
-  if (!ParseInteger(line, &value)) return 0;
-  return value;
+  return DropNumber(line);
 }
 
 bool Contains(const std::string& line, const char* what) {
@@ -63,23 +51,6 @@ std::string FullName(const std::string& first, const std::string& last) {
   return ProperCase(last.empty() ? first : first + " " + last);
 }
 
-// First and last name taken apart from the DOOR.SYS full name: the last name
-// keeps the blank that separated it, and a name without a blank is both.
-void SplitUserName() {
-  const std::string name = Door.UserName;
-  size_t blank = name.find(' ');
-  std::string first = blank == std::string::npos ? std::string() : name.substr(0, blank);
-  Door.UserFirstName = first.empty() ? name : first;
-  Door.UserLastName = blank == std::string::npos ? name : name.substr(blank);
-}
-
-void SetDoorSysFixedValues() {
-  Door.BbsName = "BBS";
-  Door.SysopFirstName = "Sysop";
-  Door.SysopLastName = "";
-  Door.SysopName = "Sysop";
-}
-
 void ReadGapDoorSys(const std::string& line1, dos::TextReader* file) {
   DebugLog("Door.Sys is a GAP/PCBoard Style");
   std::vector<std::string> lines = ReadLines(file, 20);
@@ -94,6 +65,14 @@ void ReadGapDoorSys(const std::string& line1, dos::TextReader* file) {
   Door.SecurityLevel = static_cast<uint16_t>(Number(line(15)));
   Door.TimeLeft = static_cast<int16_t>(static_cast<uint16_t>(Number(line(19))));
   Door.AnsiGraphics = line(20) == "G" || line(20) == "GR";
+  // The node line and the page length, which the help door's own drop files
+  // did not give: a length of 1 to 255 lines is the screen length.
+  SetNodeNumber(Number(line(4)));
+  const int32_t page = Number(line(21));
+  if (page >= 1 && page <= 255) {
+    Door.ScreenLength = static_cast<uint8_t>(page);
+    Door.ScreenLengthGiven = true;
+  }
 }
 
 void ReadRaDoorSys(const std::string& line1, dos::TextReader* file) {
@@ -127,10 +106,50 @@ void ReadDoorSys(std::string directory) {
     name = directory + name;
     DebugLog("Looking for " + name);
   }
-  if (!FileExists(name)) {
+  const FoundFile found = FindDropFile(name);
+  if (!found.exists) {
     DebugLog("Could not find " + name);
     dos::Halt(5);
   }
+  ReadDoorSysFile(found.name);
+}
+
+void ReadExitInfoFile(const std::string& name) {
+  DebugLog("Searching for " + name);
+  const FoundFile found = FindDropFile(name);
+  if (!found.exists) {
+    DebugLog("Could not find " + name);
+    dos::Halt(5);
+  }
+  ReadExitInfoRecord(found.name);
+}
+
+void ReadDorinfo(const std::string& node, std::string directory) {
+  Door.IsRA1 = true;
+  std::string name =
+      Door.FixedDorinfoName ? std::string("dorinfo1.def") : "dorinfo" + node + ".def";
+  std::string exitinfo = "exitinfo.bbs";
+  std::string bbs_directory;
+  if (!directory.empty()) {
+    directory = NormalizeDir(directory);
+    bbs_directory = directory;
+    name = bbs_directory + name;
+    exitinfo = bbs_directory + "exitinfo.bbs";
+  }
+
+  DebugLog("Searching For " + name);
+  const FoundFile found = FindDropFile(name);
+  if (!found.exists) {
+    DebugLog("Could not find " + name);
+    dos::Halt(4);
+  }
+  ReadDorinfoFile(found.name, exitinfo, bbs_directory);
+}
+
+}  // namespace
+
+void ReadDoorSysFile(const std::string& name) {
+  Door.DropFilePath = name;
   std::unique_ptr<dos::TextReader> file = dos::TextReader::Open(name);
   const std::string line1 = file->ReadLine(255);
   if (line1.size() >= 5 && line1[4] == ':') {
@@ -142,12 +161,8 @@ void ReadDoorSys(std::string directory) {
   DebugLog("Succesfully read Door.Sys");
 }
 
-void ReadExitInfoFile(const std::string& name) {
-  DebugLog("Searching for " + name);
-  if (!FileExists(name)) {
-    DebugLog("Could not find " + name);
-    dos::Halt(5);
-  }
+void ReadExitInfoRecord(const std::string& name) {
+  Door.ExitInfoPath = name;
   // The size is taken again after the first conversion, so a file it has
   // just rewritten is not looked at by the second.
   if (FileSizeOf(name) == kRa004Size) ConvertRa004ToRa(name);
@@ -167,24 +182,11 @@ void ReadExitInfoFile(const std::string& name) {
   file->Close();
 }
 
-void ReadDorinfo(const std::string& node, std::string directory) {
+void ReadDorinfoFile(const std::string& name, const std::string& exitinfo,
+                     const std::string& bbs_directory) {
   Door.IsRA1 = true;
-  std::string name =
-      Door.FixedDorinfoName ? std::string("dorinfo1.def") : "dorinfo" + node + ".def";
-  std::string exitinfo = "exitinfo.bbs";
-  Door.BbsDirectory = "";
-  if (!directory.empty()) {
-    directory = NormalizeDir(directory);
-    Door.BbsDirectory = directory;
-    name = Door.BbsDirectory + name;
-    exitinfo = Door.BbsDirectory + "exitinfo.bbs";
-  }
-
-  DebugLog("Searching For " + name);
-  if (!FileExists(name)) {
-    DebugLog("Could not find " + name);
-    dos::Halt(4);
-  }
+  Door.BbsDirectory = bbs_directory;
+  Door.DropFilePath = name;
   std::unique_ptr<dos::TextReader> file = dos::TextReader::Open(name);
   DebugLog("Reading Dorinfo");
   std::vector<std::string> lines = ReadLines(file.get(), 12);
@@ -209,15 +211,7 @@ void ReadDorinfo(const std::string& node, std::string directory) {
   Door.TimeLeft = static_cast<int16_t>(static_cast<uint16_t>(Number(line(12))));
 }
 
-}  // namespace
-
-void GetDorinfo(const std::string& node, const std::string& directory) {
-  if (Door.UseDoorSys) {
-    ReadDoorSys(Cut255(directory));
-  } else {
-    ReadDorinfo(node.substr(0, 2), Cut255(directory));
-  }
-
+void FinishDropFile() {
   if (Door.StatusLineOn) UpdateStatusLine();
   if (Door.IsRA1) DebugLog("Assigning Online Message Name for RA 1.xx");
   if (Door.IsQBBS) DebugLog("Assigning Online Message Name for QBBS 2.75");
@@ -227,4 +221,14 @@ void GetDorinfo(const std::string& node, const std::string& directory) {
   DebugLog("GetDorinfo completed successfully!");
   if (Door.ShowSysopInfo && Door.ReadExitInfo) SysopInfoScreen();
   BuildStatusTexts();
+}
+
+void GetDorinfo(const std::string& node, const std::string& directory) {
+  if (Door.UseDoorSys) {
+    ReadDoorSys(Cut255(directory));
+  } else {
+    ReadDorinfo(node.substr(0, 2), Cut255(directory));
+  }
+
+  FinishDropFile();
 }

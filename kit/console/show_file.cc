@@ -388,8 +388,10 @@ std::string ReadDisplayLine(dos::TextReader& file) {
 }
 
 void ReloadExitInfo() {
-  // Not cut to a DOS path length: a host BBS directory may be longer.
-  const std::string name = Cut255(Door.BbsDirectory + "exitinfo.bbs");
+  // Not cut to a DOS path length: a host BBS directory may be longer. The
+  // spelling read at start is read again, never another one beside it.
+  const std::string name =
+      Door.ExitInfoPath.empty() ? Cut255(Door.BbsDirectory + "exitinfo.bbs") : Door.ExitInfoPath;
   if (!FileExists(name)) dos::Halt(5);
   std::unique_ptr<dos::RecordFile> file = dos::RecordFile::Open(name, kExitInfoSize);
   file->Read(Door.ExitInfoRecord.bytes);

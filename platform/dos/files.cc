@@ -75,10 +75,10 @@ int ErrorFor(int err, FileOp op, const std::string& host) {
   return RunTimeErrorFromErrno(err, op);
 }
 
-std::string Resolve(const std::string& path, int line) {
+std::string Resolve(const std::string& path, int line, bool exact_name = false) {
   std::string host;
   int error = 0;
-  if (!ResolvePath(path, &host, &error)) Fail(error ? error : kErrPathNotFound, line);
+  if (!ResolvePath(path, &host, &error, exact_name)) Fail(error ? error : kErrPathNotFound, line);
   if (host.empty()) Fail(kErrFileNotFound, line);
   return host;
 }
@@ -424,8 +424,9 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path) {
   return data;
 }
 
-void WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& data) {
-  std::string host = Resolve(path, __LINE__);
+void WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& data,
+                         bool exact_name) {
+  std::string host = Resolve(path, __LINE__, exact_name);
   if (host.back() == '/') FAIL(kErrAccessDenied);
   // A symbolic link stays a link: the file it points to is replaced.
   struct stat lst;

@@ -81,8 +81,11 @@ class RecordFile {
 // Whole-file helpers.
 std::vector<uint8_t> ReadWholeFile(const std::string& path);  // raises when missing
 // Replaces (or creates) path with data atomically: temporary file in the same
-// directory, fsync, rename over the target, fsync of the directory.
-void WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& data);
+// directory, fsync, rename over the target, fsync of the directory. With
+// exact_name the file is written under its name as given even where another
+// spelling of it exists (the other spelling is left alone).
+void WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& data,
+                         bool exact_name = false);
 // Renames; raises 5 when the target exists (as DOS did), 2 when the source is missing.
 void RenameFile(const std::string& from, const std::string& to);
 void DeleteFile(const std::string& path);

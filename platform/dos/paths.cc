@@ -83,7 +83,7 @@ bool HasDriveLetter(const std::string& path) {
          ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
 }
 
-bool ResolvePath(const std::string& dos_path, std::string* host_path, int* error) {
+bool ResolvePath(const std::string& dos_path, std::string* host_path, int* error, bool exact_name) {
   std::string rest = dos_path;
   std::string base;  // empty: relative to the current directory
   if (HasDriveLetter(rest)) {
@@ -124,10 +124,12 @@ bool ResolvePath(const std::string& dos_path, std::string* host_path, int* error
 
   std::string path = base;
   bool missing = false;  // once one component is missing, nothing below it exists
-  for (const std::string& p : parts) {
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const std::string& p = parts[i];
     std::string exact = Join(path, p);
     std::string found;
-    if (missing || p == "." || p == ".." || Exists(exact)) {
+    const bool as_written = exact_name && i + 1 == parts.size() && !trailing;
+    if (missing || as_written || p == "." || p == ".." || Exists(exact)) {
       path = exact;
     } else if (FindCaseBlind(path, p, &found)) {
       path = Join(path, found);

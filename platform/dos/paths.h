@@ -12,8 +12,11 @@ namespace dos {
 // Resolves a DOS-style or native path text to a host path. Components that
 // exist nowhere are kept as written (so a file can be created under its own
 // name). Returns false when the text cannot be mapped at all (an unmapped
-// drive letter); *error then holds the run-time error number (3).
-bool ResolvePath(const std::string& dos_path, std::string* host_path, int* error);
+// drive letter); *error then holds the run-time error number (3). With
+// exact_name the last component is kept as written even where another
+// spelling of it exists (a file created under its own name beside it).
+bool ResolvePath(const std::string& dos_path, std::string* host_path, int* error,
+                 bool exact_name = false);
 
 // True when the text starts with a drive letter and a colon ("C:").
 bool HasDriveLetter(const std::string& path);

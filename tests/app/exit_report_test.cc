@@ -74,6 +74,15 @@ TEST_F(ExitReportTest, EachExitCodeHasItsMessageAndProcessCode) {
   EXPECT_FALSE(dir.Exists("PROG_ERR.LOG"));
 }
 
+TEST_F(ExitReportTest, TheKitsNoteFollowsTheMessage) {
+  Door.ExitNote = "\xFE Drop file not found: /srv/n1/DOOR32.SYS (DOOR32.SYS)";
+  Outcome o = Run([] { dos::Halt(4); });
+  EXPECT_EQ(o.code, 4);
+  EXPECT_EQ(o.out,
+            "\xFE Dorinfo1.Def file not found\r\n"
+            "\xFE Drop file not found: /srv/n1/DOOR32.SYS (DOOR32.SYS)\r\n");
+}
+
 const char kReport2[] =
     "Date : 02-06-92 At 14:05:09\r\n"
     "Run-time error occurred\r\n"

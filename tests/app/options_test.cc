@@ -112,3 +112,54 @@ TEST(OptionsTest, CharsetPrecedence) {
         << c.option << "|" << c.environment << "|" << c.configuration;
   }
 }
+
+// The environment mirrors fill in what the command line left out; the host's
+// node variable counts only when a drop file is named.
+TEST(OptionsTest, EnvironmentMirrorsAndTheHostsNode) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* drop_file_env;
+    const char* node_env;
+    const char* sbbsnnum;
+    std::string drop_file;
+    int node;
+    bool new_style;
+  } cases[] = {
+      {{}, nullptr, nullptr, nullptr, "", 1, false},
+      {{}, nullptr, nullptr, "7", "", 1, false},  // no drop file named: SBBSNNUM unused
+      {{}, "/srv/n2", nullptr, "7", "/srv/n2", 7, true},
+      {{"-d", "/x"}, nullptr, nullptr, "7", "/x", 7, true},
+      {{"-d", "/x"}, nullptr, nullptr, "abc", "/x", 1, true},  // not a node: unused
+      {{"-d", "/x", "-n", "3"}, nullptr, "4", "7", "/x", 3, true},
+      {{"-d", "/x"}, "/env", "4", "7", "/x", 4, true},  // the command line first
+      {{}, nullptr, "12", nullptr, "", 12, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    auto set = [](const char* name, const char* value) {
+      if (value) {
+        setenv(name, value, 1);
+      } else {
+        unsetenv(name);
+      }
+    };
+    set("VX_DROPFILE", c.drop_file_env);
+    set("VX_NODE", c.node_env);
+    set("SBBSNNUM", c.sbbsnnum);
+    Parsed p = Parse(c.args);
+    ASSERT_TRUE(p.ok) << p.error;
+    std::string error;
+    ASSERT_TRUE(TakeEnvironmentOptions(&p.options, &error)) << error;
+    EXPECT_EQ(p.options.DropFile, c.drop_file);
+    EXPECT_EQ(CallNode(p.options), c.node);
+    EXPECT_EQ(NewStyleCall(p.options), c.new_style);
+  }
+  setenv("VX_NODE", "1000", 1);
+  Parsed p = Parse({});
+  std::string error;
+  EXPECT_FALSE(TakeEnvironmentOptions(&p.options, &error));
+  EXPECT_EQ(error, "bad value '1000' in VX_NODE");
+  unsetenv("VX_NODE");
+  unsetenv("VX_DROPFILE");
+  unsetenv("SBBSNNUM");
+}

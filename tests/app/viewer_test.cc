@@ -69,6 +69,19 @@ TEST_F(ViewerTest, LayoutOfHeaderPageAndFooters) {
   EXPECT_EQ(screen.Attr(1, 2), 0x03);  // ViewTextColor on black
 }
 
+TEST_F(ViewerTest, AnEmptyCityLeavesNoGapInTheHeader) {
+  WriteLines("GUIDE.ANS", 5);
+  for (const char* city : {"", "NYHAMN"}) {
+    SCOPED_TRACE(city);
+    Door.UserCity = city;
+    EXPECT_EQ(View("GUIDE", ""), kInactive);
+    const std::string row = Screen().Row(1);
+    EXPECT_EQ(
+        row.substr(0, row.find(" baud") + 5),
+        *city ? "Astrid Lindqvist from Nyhamn at 9600 baud" : "Astrid Lindqvist at 9600 baud");
+  }
+}
+
 TEST_F(ViewerTest, PageBytes) {
   WriteLines("GUIDE.ANS", 3);
   View("GUIDE", "");

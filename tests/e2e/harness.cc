@@ -67,7 +67,7 @@ std::string Printable(const std::string& s, size_t max_tail = 4000) {
 }
 
 bool Removed(const char* entry) {
-  static const char* const kNames[] = {"OUTBUFF", "RASEM", "RA", "QUICK"};
+  static const char* const kNames[] = {"OUTBUFF", "RASEM", "RA", "QUICK", "SBBSNNUM"};
   if (strncmp(entry, "VX_", 3) == 0) return true;
   for (const char* name : kNames) {
     size_t n = strlen(name);

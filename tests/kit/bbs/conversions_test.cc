@@ -191,13 +191,16 @@ TEST_F(ConversionsTest, ADamagedLengthByteIsCutToTheFieldAndNeverReadsPastIt) {
 }
 
 TEST_F(ConversionsTest, AStaleSavedFileFromAKilledRunIsReplaced) {
+  // The new copy is named after the BBS's base name whatever spelling the
+  // stale one has, and the stale spelling goes: one saved copy exists.
   struct Case {
     const char* stale_name;
+    const char* saved_name;
     bool qbbs;
-  } cases[] = {{"EXITINFO.RA0", false},
-               {"exitinfo.ra0", false},
-               {"EXITINFO.QCK", true},
-               {"EXITINFO.qck", true}};
+  } cases[] = {{"EXITINFO.RA0", "EXITINFO.RA0", false},
+               {"exitinfo.ra0", "EXITINFO.RA0", false},
+               {"EXITINFO.QCK", "EXITINFO.qck", true},
+               {"EXITINFO.qck", "EXITINFO.qck", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stale_name);
     Door = DoorState();
@@ -210,8 +213,8 @@ TEST_F(ConversionsTest, AStaleSavedFileFromAKilledRunIsReplaced) {
     } else {
       ConvertRa004ToRa(Path("EXITINFO.BBS"));
     }
-    EXPECT_EQ(ReadBytes(c.stale_name), bbs);  // the one saved file, now this call's
-    EXPECT_EQ(Names(), (std::vector<std::string>{"EXITINFO.BBS", c.stale_name}));
+    EXPECT_EQ(ReadBytes(c.saved_name), bbs);  // the one saved file, now this call's
+    EXPECT_EQ(Names(), (std::vector<std::string>{"EXITINFO.BBS", c.saved_name}));
     KitExitHandler();
     EXPECT_EQ(ReadBytes("EXITINFO.BBS"), c.qbbs ? bbs : Ra004ExpectedBack(bbs));
     EXPECT_EQ(Names(), std::vector<std::string>{"EXITINFO.BBS"});

@@ -3,6 +3,7 @@
 // length, conversion by size, and the exit codes of missing files.
 #include "kit/bbs/drop_files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <functional>
@@ -314,15 +315,22 @@ TEST_F(DropFilesTest, ExitInfoCutAtEveryLength) {
 }
 
 TEST_F(DropFilesTest, ForeignExitInfoIsConvertedOnceAndBackAtExit) {
+  // The saved copy takes the base name the BBS gave its file.
   struct Case {
     size_t size;
+    const char* bbs_name;
     const char* saved;
     const char* notice;
-  } cases[] = {
-      {kRa004Size, "exitinfo.RA0", "\xFE Converting RA 0.04 EXITINFO.BBS to RA 1.xx format\r\n"},
-      {kQbbsSize, "exitinfo.qck", "\xFE Converting QBBS V2.75 ExitInfo.Bbs to RA V1.00\r\n"}};
+  } cases[] = {{kRa004Size, "EXITINFO.BBS", "EXITINFO.RA0",
+                "\xFE Converting RA 0.04 EXITINFO.BBS to RA 1.xx format\r\n"},
+               {kRa004Size, "exitinfo.bbs", "exitinfo.RA0",
+                "\xFE Converting RA 0.04 EXITINFO.BBS to RA 1.xx format\r\n"},
+               {kQbbsSize, "EXITINFO.BBS", "EXITINFO.qck",
+                "\xFE Converting QBBS V2.75 ExitInfo.Bbs to RA V1.00\r\n"},
+               {kQbbsSize, "exitinfo.bbs", "exitinfo.qck",
+                "\xFE Converting QBBS V2.75 ExitInfo.Bbs to RA V1.00\r\n"}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.size);
+    SCOPED_TRACE(std::string(c.bbs_name) + " " + std::to_string(c.size));
     for (const std::string& n : Names()) unlink(dir.File(n).c_str());
     Door = DoorState();
     Door.ShowSysopInfo = false;
@@ -332,19 +340,24 @@ TEST_F(DropFilesTest, ForeignExitInfoIsConvertedOnceAndBackAtExit) {
     for (size_t t : {241, 277, 303, 319, 332, 345, 351, 420, 426}) bbs[t] = 2;
     PutWord(bbs.data(), 389, 50);
     bbs[361] = 0x03;
-    WriteBytes("exitinfo.bbs", bbs);
+    WriteBytes(c.bbs_name, bbs);
 
     GetDorinfo("1", dir.path());
     EXPECT_EQ(LocalText(), c.notice);  // one conversion, not two
     EXPECT_FALSE(Door.IsRA1);
     EXPECT_EQ(Door.ScreenLength, 50);
     EXPECT_EQ(Door.UserFlags[1], "XX------");
-    EXPECT_EQ(ReadBytes("exitinfo.bbs").size(), kExitInfoSize);
+    EXPECT_EQ(ReadBytes(c.bbs_name).size(), kExitInfoSize);
     EXPECT_EQ(ReadBytes(c.saved), bbs);
+    std::vector<std::string> names = {c.bbs_name, c.saved, "dorinfo1.def"};
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(Names(), names);
 
     KitExitHandler();
-    EXPECT_EQ(ReadBytes("exitinfo.bbs").size(), c.size);
-    EXPECT_EQ(Names(), (std::vector<std::string>{"dorinfo1.def", "exitinfo.bbs"}));
+    EXPECT_EQ(ReadBytes(c.bbs_name).size(), c.size);
+    names = {c.bbs_name, "dorinfo1.def"};
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(Names(), names);
   }
 }
 
@@ -539,6 +552,87 @@ TEST_F(DropFilesTest, DoorSysInBothStyles) {
                                                    : "Door.Sys is RemoteAccess Style");
     EXPECT_EQ(log[2], "Succesfully read Door.Sys");
     EXPECT_EQ(log.back(), "GetDorinfo completed successfully!");
+  }
+}
+
+// Sets a file's modification time to `seconds` after a fixed moment.
+void SetTime(const std::string& path, time_t seconds) {
+  timespec times[2] = {{1700000000 + seconds, 0}, {1700000000 + seconds, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+TEST_F(DropFilesTest, OfSeveralSpellingsTheOneWrittenLastIsRead) {
+  std::vector<std::string> stale = kDorinfo, fresh = kDorinfo;
+  stale[0] = "STALE OLD BBS";
+  fresh[0] = "FRESH BBS";
+  struct Case {
+    const char* what;
+    int stale_time, fresh_time;
+    const char* expected;
+  } cases[] = {
+      {"the upper-case file is newer", 0, 60, "FRESH BBS"},
+      {"the lower-case file is newer", 60, 0, "STALE OLD BBS"},
+      {"equal times: the exact spelling", 5, 5, "STALE OLD BBS"},  // the kit asks for dorinfo1.def
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& n : Names()) unlink(dir.File(n).c_str());
+    unlink(dir.File("VX_Debug.Log").c_str());
+    Door = DoorState();
+    Door.ShowSysopInfo = false;
+    Door.DebugLogOn = true;
+    dir.Write("dorinfo1.def", Join(stale));
+    dir.Write("DORINFO1.DEF", Join(fresh));
+    SetTime(dir.File("dorinfo1.def"), c.stale_time);
+    SetTime(dir.File("DORINFO1.DEF"), c.fresh_time);
+    WriteBytes("EXITINFO.BBS", ExitInfoRecord());
+    GetDorinfo("1", dir.path());
+    EXPECT_EQ(Door.BbsName, c.expected);
+    const std::string kept = c.expected[0] == 'F' ? "DORINFO1.DEF" : "dorinfo1.def";
+    EXPECT_EQ(Door.DropFilePath, dir.path() + "/" + kept);
+    const std::vector<std::string> log = LogTexts();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[1], "Several spellings of " + dir.path() +
+                          "/dorinfo1.def (DORINFO1.DEF, dorinfo1.def): taking " + kept +
+                          ", written last");
+  }
+}
+
+TEST_F(DropFilesTest, TheKeptExitInfoSpellingIsTheOnlyOneConvertedAndRestored) {
+  // The BBS's fresh EXITINFO.BBS beside a stale exitinfo.bbs and a stale
+  // exitinfo.ra0 of a killed run: only the fresh file and its one saved copy
+  // are touched, at start and at exit.
+  for (size_t size : {kRa004Size, kQbbsSize}) {
+    SCOPED_TRACE(size);
+    for (const std::string& n : Names()) unlink(dir.File(n).c_str());
+    Door = DoorState();
+    Door.ShowSysopInfo = false;
+    dir.Write("DORINFO1.DEF", Join(LocalDorinfo()));
+    const Bytes bbs = Pattern(size, 9), stale = Pattern(size, 77);
+    WriteBytes("EXITINFO.BBS", bbs);
+    WriteBytes("exitinfo.bbs", stale);
+    WriteBytes("exitinfo.ra0", Pattern(kRa004Size, 1));
+    WriteBytes("exitinfo.QCK", Pattern(kQbbsSize, 1));
+    SetTime(dir.File("exitinfo.bbs"), 0);
+    SetTime(dir.File("EXITINFO.BBS"), 100);
+
+    GetDorinfo("1", dir.path());
+    const std::string saved = size == kRa004Size ? "EXITINFO.RA0" : "EXITINFO.qck";
+    const std::string other = size == kRa004Size ? "exitinfo.QCK" : "exitinfo.ra0";
+    EXPECT_EQ(Door.ExitInfoPath, dir.File("EXITINFO.BBS"));
+    EXPECT_EQ(ReadBytes("EXITINFO.BBS").size(), kExitInfoSize);
+    EXPECT_EQ(ReadBytes(saved), bbs);
+    EXPECT_EQ(ReadBytes("exitinfo.bbs"), stale);
+    std::vector<std::string> names = {"DORINFO1.DEF", "EXITINFO.BBS", saved, "exitinfo.bbs", other};
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(Names(), names);
+
+    KitExitHandler();
+    EXPECT_EQ(ReadBytes("EXITINFO.BBS").size(), size);
+    EXPECT_EQ(ReadBytes("exitinfo.bbs"), stale);
+    names = {"DORINFO1.DEF", "EXITINFO.BBS", "exitinfo.bbs", other};
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(Names(), names);
   }
 }
 

@@ -205,6 +205,18 @@ TEST_F(ShowFileCodesTest, TheRecordIsReadAgainFromTheFileAtEveryCall) {
   EXPECT_EQ(Door.ExitInfoRecord.bytes[320], '9');
 }
 
+TEST_F(ShowFileCodesTest, TheRecordIsReadAgainUnderTheSpellingReadAtStart) {
+  // A stale exitinfo.bbs of another set-up beside the BBS's EXITINFO.BBS:
+  // the spelling the drop-file reader kept is the one read again.
+  ExitInfo stale = Record();
+  PutString(stale, 319, "000-STALE");
+  WriteFile("exitinfo.bbs", std::string(stale.bytes, stale.bytes + kExitInfoSize));
+  Door.ExitInfoPath = dir + "/EXITINFO.BBS";
+  EXPECT_EQ(Show(std::string(1, kCtrlF) + "D"), "555-1234\r\n");
+  Door.ExitInfoPath = dir + "/exitinfo.bbs";
+  EXPECT_EQ(Show(std::string(1, kCtrlF) + "D"), "000-STALE\r\n");
+}
+
 TEST_F(ShowFileCodesTest, AMissingExitInfoEndsTheDoorWithCode5) {
   std::filesystem::remove(dir + "/EXITINFO.BBS");
   WriteFile("CODE.ASC", "text\r\n");

@@ -136,6 +136,17 @@ TEST_F(StatusLineTest, TheLineNumberClosesInColumn78UpToFiftyCharacters) {
   EXPECT_EQ(Cells(24, 79, 1), "]");
 }
 
+TEST_F(StatusLineTest, NodesFromTenUpAreShownWhole) {
+  for (const char* line : {"12", "123"}) {
+    SCOPED_TRACE(line);
+    Door.LineNumber = line;
+    BuildStatusTexts();
+    UpdateStatusLine();
+    const std::string shown = std::string("[Line ") + line + "]";
+    EXPECT_NE(Bar(24).find(shown), std::string::npos) << Bar(24);
+  }
+}
+
 TEST_F(StatusLineTest, PageTwoNamesTheBbsAndTheSysop) {
   BuildStatusTexts();
   SelectStatusPage(2);

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "platform/dos/exit.h"
+#include "platform/dos/spellings.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -299,6 +300,27 @@ TEST(RecordFile, ReadWriteSeekAndShortRecord) {
   EXPECT_EQ(ErrorOf([&] { e->Read(big.data()); }), 100);
   t.Write("empty.bbs", "");
   EXPECT_TRUE(dos::RecordFile::Open("EMPTY.BBS", 476)->Eof());
+}
+
+TEST(WholeFiles, AnAtomicWriteUnderItsExactNameLeavesOtherSpellingsAlone) {
+  TempDir t;
+  ASSERT_EQ(mkdir(t.File("Bbs").c_str(), 0755), 0);
+  t.Write("Bbs/exitinfo.ra0", "stale");
+  dos::WriteFileAtomically("BBS/EXITINFO.RA0", {'n', 'e', 'w'});  // the match case-blind
+  EXPECT_EQ(t.Read("Bbs/exitinfo.ra0"), "new");
+  EXPECT_FALSE(t.Exists("Bbs/EXITINFO.RA0"));
+  dos::WriteFileAtomically("BBS/EXITINFO.RA0", {'x'}, true);  // the directory still case-blind
+  EXPECT_EQ(t.Read("Bbs/EXITINFO.RA0"), "x");
+  EXPECT_EQ(t.Read("Bbs/exitinfo.ra0"), "new");
+
+  const std::vector<dos::Spelling> spellings = dos::SpellingsOf("bbs/Exitinfo.Ra0");
+  ASSERT_EQ(spellings.size(), 2u);
+  EXPECT_EQ(spellings[0].name, "EXITINFO.RA0");
+  EXPECT_EQ(spellings[1].name, "exitinfo.ra0");
+  EXPECT_FALSE(spellings[0].exact || spellings[1].exact);
+  EXPECT_TRUE(dos::SpellingsOf("bbs/exitinfo.ra0")[1].exact);
+  EXPECT_TRUE(dos::SpellingsOf("nowhere/EXITINFO.RA0").empty());
+  EXPECT_TRUE(dos::SpellingsOf("BBS").empty());  // a directory is no spelling of a file
 }
 
 TEST(WholeFiles, ReadRenameDeleteAndDirectoryTest) {

@@ -1,0 +1,225 @@
+// Whole calls through the built door with the drop files today's Linux BBSes
+// write: DOOR.SYS in a per-node directory, DORINFOn.DEF with EXITINFO.BBS on
+// node n, DORINFO1.DEF alone, DOOR32.SYS of a local call, and a stale
+// DOOR32.SYS beside a fresh DOOR.SYS. Each ends with exit code 0 after the
+// viewer header showed the caller's name and the minutes the file gave.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <time.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/e2e_checks.h"
+#include "e2e/harness.h"
+
+namespace e2e {
+namespace {
+
+// GAP/PCBoard DOOR.SYS: port, node, speed, name, city, security, minutes,
+// graphics, page length.
+std::string DoorSys(const std::string& name, const std::string& minutes,
+                    const std::string& port = "COM1:") {
+  std::vector<std::string> l(21);
+  l[0] = port;
+  l[3] = "2";
+  l[4] = "38400";
+  l[9] = name;
+  l[10] = "Leeds";
+  l[14] = "50";
+  l[18] = minutes;
+  l[19] = "GR";
+  l[20] = "24";
+  return CrLfLines(l);
+}
+
+// DOOR32.SYS with LF line ends, as Synchronet writes it for native doors.
+std::string Door32(const std::string& comm_type, const std::string& alias,
+                   const std::string& minutes) {
+  std::string s;
+  for (const std::string& l :
+       {comm_type, std::string("-1"), std::string("57600"), std::string("Harbour Lights"),
+        std::string("5"), std::string("Real Name"), alias, std::string("20"), minutes,
+        std::string("1"), std::string("1")})
+    s += l + "\n";
+  return s;
+}
+
+// Sets a file's modification time an hour back.
+void MakeStale(const std::string& path) {
+  timespec times[2];
+  clock_gettime(CLOCK_REALTIME, &times[0]);
+  times[0].tv_sec -= 3600;
+  times[1] = times[0];
+  utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+// A standard library with no drop file in bbs/ yet.
+void WriteLibrary(const BbsFixture& bbs) {
+  bbs.WriteStandardSet(DorinfoFile());
+  bbs.Remove("bbs/DORINFO1.DEF");
+  bbs.Remove("bbs/EXITINFO.BBS");
+}
+
+// The typical call on the caller's line; answers the viewer header row.
+std::string TypicalCallHeader(Door& door) {
+  const std::vector<Step> steps = TypicalCall();
+  if (!door.RunSteps({steps[0], steps[1], {steps[2].wait_for, ""}})) return "(no viewer)";
+  const CallerScreen& screen = door.caller().screen();
+  const std::string header = screen.RowTrimmed(1);
+  door.caller().Send(steps[2].send);
+  if (!door.RunSteps({steps.begin() + 3, steps.end()})) return "(no ending): " + header;
+  return header;
+}
+
+// The header names the caller and shows the minutes (or one less, when a
+// clock minute turned during the call).
+::testing::AssertionResult HeaderShows(const std::string& header, const std::string& name,
+                                       int minutes) {
+  if (header.find(name) != 0) return ::testing::AssertionFailure() << "header: " << header;
+  for (int m : {minutes, minutes - 1}) {
+    if (header.find("Time:  " + std::to_string(m)) != std::string::npos)
+      return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "header: " << header;
+}
+
+TEST(DropFileCalls, DoorSysInAPerNodeDirectoryNamedWithDropfile) {
+  BbsFixture bbs;
+  WriteLibrary(bbs);
+  bbs.MakeDir("node2");
+  bbs.Write("node2/door.sys", DoorSys("MARY JONES", "33"));
+  DoorOptions options;
+  options.args = {"--dropfile=" + bbs.Path("node2")};
+  Door door(bbs, options);
+  const std::string header = TypicalCallHeader(door);
+  EXPECT_TRUE(HeaderShows(header, "Mary Jones from Leeds at 38400 baud", 33)) << door.Describe();
+  EXPECT_TRUE(EndedWith(door, door.WaitExit(), 0, 0));
+  EXPECT_TRUE(door.caller().screen().Contains("Returning to BBS"));
+  EXPECT_EQ(bbs.List("node2"), std::vector<std::string>{"door.sys"});
+}
+
+TEST(DropFileCalls, DorinfoOfNodeThreeWithExitInfo) {
+  BbsFixture bbs;
+  WriteLibrary(bbs);
+  DorinfoFile dorinfo;
+  dorinfo.caller_first = "NODE";
+  dorinfo.caller_last = "THREE";
+  bbs.Write("bbs/DORINFO1.DEF", DorinfoFile().Text());  // another node's file
+  bbs.Write("bbs/DORINFO3.DEF", dorinfo.Text());
+  const std::string record = ExitInfoBytes(kExitInfoRa004, 24, 3);
+  bbs.WriteExitInfo(record);
+  DoorOptions options;
+  options.args = {"--node=3"};
+  Door door(bbs, options);
+  const std::string header = TypicalCallHeader(door);
+  EXPECT_TRUE(HeaderShows(header, "Node Three from Springfield at 38400 baud", 45))
+      << door.Describe();
+  EXPECT_TRUE(EndedWith(door, door.WaitExit(), 0, 0));
+  // The pair is converted and put back as without the options.
+  EXPECT_TRUE(HasText(door.out(), "\xFE Converting RA 0.04 EXITINFO.BBS to RA 1.xx format"));
+  EXPECT_EQ(bbs.Read("bbs/EXITINFO.BBS"), Ra004AfterRoundTrip(record));
+  EXPECT_EQ(bbs.List("bbs"),
+            (std::vector<std::string>{"DORINFO1.DEF", "DORINFO3.DEF", "EXITINFO.BBS"}));
+}
+
+TEST(DropFileCalls, DorinfoAloneCreatesNoExitInfo) {
+  BbsFixture bbs;
+  WriteLibrary(bbs);
+  bbs.WriteDorinfo(DorinfoFile());
+  DoorOptions options;
+  options.env = {{"VX_DROPFILE", bbs.BbsDir()}};
+  Door door(bbs, options);
+  const std::string header = TypicalCallHeader(door);
+  EXPECT_TRUE(HeaderShows(header, "John Smith from Springfield at 38400 baud", 45))
+      << door.Describe();
+  EXPECT_TRUE(EndedWith(door, door.WaitExit(), 0, 0));
+  EXPECT_EQ(bbs.List("bbs"), std::vector<std::string>{"DORINFO1.DEF"});
+}
+
+TEST(DropFileCalls, Door32OfALocalCallOnTheLocalConsole) {
+  BbsFixture bbs;
+  WriteLibrary(bbs);
+  bbs.Write("bbs/door32.sys", Door32("0", "SYSOP TESTER", "52"));
+  DoorOptions options;
+  options.line = DoorOptions::Line::kNone;
+  options.args = {"-d", bbs.Path("bbs/door32.sys")};
+  Door door(bbs, options);
+  // The same call, typed on the local keyboard and read on the console.
+  size_t at = 0;
+  std::string header;
+  for (const Step& step : TypicalCall()) {
+    ASSERT_TRUE(door.Pump(
+        [&] {
+          const size_t found = door.out().find(step.wait_for, at);
+          if (found == std::string::npos) return false;
+          at = found + step.wait_for.size();
+          return true;
+        },
+        kDefaultTimeoutMs))
+        << step.wait_for << "\n"
+        << door.Describe();
+    if (step.wait_for == "[T] for Topics") header = door.local_screen().RowTrimmed(1);
+    if (!step.send.empty()) door.SendLocalKeys(step.send);
+  }
+  EXPECT_TRUE(HeaderShows(header, "Sysop Tester at 57600 baud", 52)) << door.Describe();
+  EXPECT_TRUE(EndedWith(door, door.WaitExit(), 0, 0));
+  EXPECT_TRUE(HasText(door.out(), "Harbour Lights")) << door.Describe();  // "Returning to" it
+}
+
+TEST(DropFileCalls, AStaleDoor32BesideAFreshDoorSysLoses) {
+  BbsFixture bbs;
+  WriteLibrary(bbs);
+  bbs.Write("bbs/DOOR32.SYS", Door32("2", "OLD CALLER", "9"));
+  MakeStale(bbs.Path("bbs/DOOR32.SYS"));
+  bbs.Write("bbs/DOOR.SYS", DoorSys("NEW CALLER", "40"));
+  DoorOptions options;
+  options.args = {"--dropfile", bbs.BbsDir()};
+  Door door(bbs, options);
+  const std::string header = TypicalCallHeader(door);
+  EXPECT_TRUE(HeaderShows(header, "New Caller from Leeds at 38400 baud", 40)) << door.Describe();
+  EXPECT_TRUE(EndedWith(door, door.WaitExit(), 0, 0));
+}
+
+TEST(DropFileCalls, WithoutOptionsAStaleLowerCaseSpellingLosesToTheFreshFile) {
+  // An old set-up's dorinfo1.def and exitinfo.bbs beside the BBS's fresh
+  // DORINFO1.DEF and RemoteAccess 0.04 EXITINFO.BBS: the fresh pair is read,
+  // converted and put back; the stale files are not touched.
+  BbsFixture bbs;
+  WriteLibrary(bbs);
+  DorinfoFile stale;
+  stale.bbs_name = "STALE OLD BBS";
+  bbs.Write("bbs/dorinfo1.def", stale.Text());
+  const std::string stale_record = ExitInfoBytes(kExitInfoRa004, 24, 9);
+  bbs.Write("bbs/exitinfo.bbs", stale_record);
+  MakeStale(bbs.Path("bbs/dorinfo1.def"));
+  MakeStale(bbs.Path("bbs/exitinfo.bbs"));
+  bbs.WriteDorinfo(DorinfoFile());
+  const std::string record = ExitInfoBytes(kExitInfoRa004, 24, 4);
+  bbs.WriteExitInfo(record);
+  Door door(bbs);
+  EXPECT_TRUE(door.RunSteps(TypicalCall())) << door.Describe();
+  EXPECT_TRUE(EndedWith(door, door.WaitExit(), 0, 0));
+  EXPECT_TRUE(door.caller().screen().Contains("Returning to HARBOUR LIGHTS BBS"))
+      << door.caller().screen().Dump();
+  EXPECT_EQ(bbs.Read("bbs/EXITINFO.BBS"), Ra004AfterRoundTrip(record));
+  EXPECT_EQ(bbs.Read("bbs/exitinfo.bbs"), stale_record);
+  EXPECT_EQ(bbs.List("bbs"), (std::vector<std::string>{"DORINFO1.DEF", "EXITINFO.BBS",
+                                                       "dorinfo1.def", "exitinfo.bbs"}));
+}
+
+TEST(DropFileCalls, AMissingNamedDropFileEndsWithCodeFourAndItsPath) {
+  BbsFixture bbs;
+  WriteLibrary(bbs);
+  DoorOptions options;
+  options.args = {"-d", bbs.Path("bbs/DOOR32.SYS")};
+  Door door(bbs, options);
+  EXPECT_TRUE(EndedWith(door, door.WaitExit(), 4, 4));
+  EXPECT_TRUE(HasText(door.out(), "\xFE Dorinfo1.Def file not found\r\n\xFE Drop file not found: " +
+                                      bbs.Path("bbs/DOOR32.SYS") + " (DOOR32.SYS)\r\n"))
+      << door.Describe();
+}
+
+}  // namespace
+}  // namespace e2e
