@@ -5,7 +5,9 @@
 // and the client's window size is the screen length when the drop file
 // gives none. With the libvterm caller (a CP437 BBS terminal): auto picks
 // cp437 from its answer, and against a caller that never answers the door
-// goes on as cp437 and a late answer never reaches the menu.
+// goes on as cp437 and a late answer never reaches the menu; --charset wins
+// over VX_CHARSET, and an unknown value is cp437; a pty's size is the screen
+// length when the drop file gives none.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -269,6 +271,43 @@ TEST(AutoCharset, SilentCallerAndALateAnswer) {
   EXPECT_NE(log.find("Caller character set: cp437 (auto: no answer within 1000 ms)"),
             std::string::npos)
       << log;
+}
+
+// The command line wins over VX_CHARSET; a value the door does not know is
+// noted and taken as cp437.
+TEST(CharsetChoice, CommandLineOverEnvironmentAndABadValue) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* env;
+    const char* logged;
+    bool glyphs;  // the menu's "\xFE" arrives as U+25A0
+  } cases[] = {
+      {{"--charset=utf8"}, "cp437", "Caller character set: utf8 (as set)", true},
+      {{"--charset=cp437"}, "utf8", "Caller character set: cp437 (as set)", false},
+      {{}, "latin1", "Caller character set: cp437 (unknown character set 'latin1')", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.logged);
+    BbsFixture bbs;
+    bbs.WriteStandardSet(DorinfoFile());
+    ConfigFile config = bbs.DefaultConfig();
+    config.menu_header = "\xFE Help \xFE";
+    bbs.WriteConfig(config);
+    DoorOptions options;
+    options.args = c.args;
+    options.env = {{"VX_CHARSET", c.env}, {"VX_DEBUG", "ON"}};
+    Door door(bbs, options);
+    ASSERT_TRUE(door.caller().WaitForBytes("[M] for more choices")) << door.Describe();
+    const std::string& got = door.caller().received();
+    EXPECT_EQ(got.find("\xE2\x96\xA0 Help \xE2\x96\xA0") != std::string::npos, c.glyphs);
+    EXPECT_EQ(got.find("\xFE Help \xFE") != std::string::npos, !c.glyphs);
+    door.caller().Send("E");
+    ASSERT_TRUE(door.caller().WaitForBytes("Are you sure")) << door.Describe();
+    door.caller().Send("Y");
+    EXPECT_EQ(door.WaitExit().code, 0) << door.Describe();
+    EXPECT_NE(bbs.Read("VX_Debug.Log").find(c.logged), std::string::npos)
+        << bbs.Read("VX_Debug.Log");
+  }
 }
 
 // A pty caller: the pty's size is the screen length when the drop file
