@@ -201,12 +201,13 @@ void SendCallerClear(uint8_t foreground) {
 void AnsiClearScreen(uint8_t foreground) {
   CheckTime();
   // The local channel gets what it always got: the colour when the cache
-  // differs, and ESC [2J.
+  // differs (as SetColor gives it, snooping or not), and ESC [2J as caller
+  // text is echoed.
+  const Color wanted{0, foreground, 0};
+  if (wanted != Door.CurrentColor) {
+    for (char ch : ColorSequence(0, foreground, 0)) LocalChannelWrite(static_cast<uint8_t>(ch));
+  }
   if (Door.SnoopOn || Door.LocalMode) {
-    const Color wanted{0, foreground, 0};
-    if (wanted != Door.CurrentColor) {
-      for (char ch : ColorSequence(0, foreground, 0)) LocalChannelWrite(static_cast<uint8_t>(ch));
-    }
     for (char ch : std::string("\x1B[2J")) LocalChannelWrite(static_cast<uint8_t>(ch));
   }
   SendCallerClear(foreground);

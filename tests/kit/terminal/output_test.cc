@@ -267,6 +267,15 @@ TEST_F(OutputTest, ClearScreenWithoutStatusLines) {
   ClearScreen();
   EXPECT_EQ(Sent(), kEsc + "[0;1;37;40m" + kEsc + "[2J" + kEsc + "[H");
   EXPECT_EQ(local, kEsc + "[0;1;37;40m" + kEsc + "[2J");
+  // Snoop off: the colour still reaches the local channel (as SetColor's
+  // does), the clear does not.
+  ClearOutput();
+  Door.SnoopOn = false;
+  Door.CurrentColor.foreground = 7;
+  ClearScreen();
+  EXPECT_EQ(Sent(), kEsc + "[0;1;37;40m" + kEsc + "[2J" + kEsc + "[H");
+  EXPECT_EQ(local, kEsc + "[0;1;37;40m");
+  Door.SnoopOn = true;
 
   // No ANSI: a form feed to the caller, the whole local screen cleared.
   ClearOutput();
