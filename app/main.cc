@@ -1,11 +1,13 @@
 // Program entry: takes the options off the command line (answering --help
-// and --version at once), loads the caller's line driver and the local
+// and --version at once, and running --check before any of the door's
+// start-up), loads the caller's line driver and the local
 // display the sysop chose, runs the door, and leaves the host terminal as it
 // was found.
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "app/library_check.h"
 #include "app/options.h"
 #include "app/startup.h"
 #include "platform/dos/env.h"
@@ -33,6 +35,21 @@ int main(int argc, char** argv) {
   if (CommandOptions.Version) {
     std::fputs(VersionText().c_str(), stdout);
     return 0;
+  }
+  if (CommandOptions.Check) {
+    // No driver, local display, signal handlers or drop file, and no exit
+    // procedure: the check writes nothing but its report.
+    std::string report, why;
+    int status = RunLibraryCheck(rest, &report, &why);
+    std::fputs(report.c_str(), stdout);
+    // A report that cannot be written (a full disk, a closed pipe) is a
+    // check that did not run.
+    if (std::fflush(stdout) != 0 && status != kCheckCouldNotRun) {
+      why = "cannot write the report";
+      status = kCheckCouldNotRun;
+    }
+    if (status == kCheckCouldNotRun) std::fprintf(stderr, "tavlin --check: %s\n", why.c_str());
+    return status;
   }
   if (!TakeEnvironmentOptions(&CommandOptions, &error)) {
     std::fprintf(stderr, "tavlin: %s\nTry 'tavlin --help' for more information.\n", error.c_str());

@@ -204,7 +204,7 @@ std::string ChosenCharset(const std::string& option, const std::string& environm
 
 std::string UsageText() {
   return "Usage: tavlin [OPTION]... [CATALOGUE.DAT] [TOPIC] [DEBUG]\n"
-         "       tavlin --check [CATALOGUE.DAT]\n"
+         "       tavlin --check [CATALOGUE.DAT] [TOPIC]\n"
          "A help-file door: shows a BBS caller a menu of help topics and pages through them.\n"
          "\n"
          "Arguments (any case):\n"
@@ -219,7 +219,9 @@ std::string UsageText() {
          "  -s, --socket=N       the caller's connected socket on descriptor N (telnet)\n"
          "  -c, --connect=ADDR   connect back to PORT, HOST:PORT or [IPv6]:PORT\n"
          "      --charset=SET    caller's character set: cp437, utf8 or auto\n"
-         "      --check          check the help library and report its problems\n"
+         "      --check          check the help library instead of taking a call: reads\n"
+         "                       TAVLIN.CFG, every catalogue and topic file as the door\n"
+         "                       would, reports each problem as FILE:LINE: message\n"
          "  -h, --help           show this text and exit\n"
          "  -V, --version        show the version and exit\n"
          "\n"
@@ -236,5 +238,6 @@ std::string UsageText() {
          "EXITINFO.BBS, DOOR32.SYS, DOOR.SYS, DORINFOn.DEF alone (n: the node, in decimal;\n"
          "10-15 also A-F, 10 also 0). Name the file itself where the host can (%f).\n"
          "\n"
-         "Exit status: 0-8 the call's outcome for the BBS; 64 a bad command line.\n";
+         "Exit status: 0-8 the call's outcome for the BBS; 64 a bad command line.\n"
+         "With --check: 0 no problems, 1 problems found, 2 the check could not run.\n";
 }

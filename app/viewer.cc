@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/line_index.h"
@@ -160,11 +161,16 @@ bool FileOpens(const std::string& path) {
   }
 }
 
-std::string ResolveTopicFile(const std::string& name) {
+std::vector<std::string> TopicFileNames(const std::string& name) {
   const std::string base = Config.TextPath + TrimRight(name);
-  if (FileOpens(base)) return base;
-  if (FileOpens(base + ".ANS")) return base + ".ANS";
-  return base + ".ASC";
+  return {base, base + ".ANS", base + ".ASC"};
+}
+
+std::string ResolveTopicFile(const std::string& name) {
+  const std::vector<std::string> names = TopicFileNames(name);
+  if (FileOpens(names[0])) return names[0];
+  if (FileOpens(names[1])) return names[1];
+  return names[2];
 }
 
 void ScrollBy(int16_t delta) {

@@ -3,10 +3,14 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 void ShowTopic(const std::string& name);
 void DisplayFile(const std::string& name);
 void ShowPlainTopic(const std::string& name);
+// The names the viewer tries for a topic, in order: the name, then with
+// ".ANS", then with ".ASC", in the topic directory.
+std::vector<std::string> TopicFileNames(const std::string& name);
 std::string ResolveTopicFile(const std::string& name);
 bool FileOpens(const std::string& path);
 
