@@ -12,6 +12,7 @@
 #include "app/viewer.h"
 #include "kit/bbs/door_state.h"
 #include "kit/bbs/text_utils.h"
+#include "kit/terminal/caller_terminal.h"
 #include "kit/terminal/keys.h"
 #include "kit/terminal/line_input.h"
 #include "kit/terminal/output.h"
@@ -329,6 +330,8 @@ MenuEnd MenuLoop() {
     if (Menu.NewList) Menu.CursorEntry = 1;
     bool leave = false;
     for (;;) {
+      // A page is laid out with one screen length, taken as it starts.
+      TakeCallerScreenLength();
       ComputePageCapacity();
       if (Menu.NewList) Menu.CursorRow = 1;
       Menu.Highlight = true;

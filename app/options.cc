@@ -196,6 +196,13 @@ int CallNode(const Options& options) {
 
 std::string VersionText() { return std::string("tavlin ") + TAVLIN_VERSION + "\n"; }
 
+std::string ChosenCharset(const std::string& option, const std::string& environment,
+                          const std::string& configuration) {
+  if (!option.empty()) return option;
+  if (!environment.empty()) return environment;
+  return configuration;
+}
+
 namespace {
 
 // The settings TAVLIN.CFG may hold after line 11, from the door's own table.

@@ -21,6 +21,7 @@
 #include "kit/bbs/text_utils.h"
 #include "kit/console/show_file.h"
 #include "kit/console/status_line.h"
+#include "kit/terminal/caller_terminal.h"
 #include "kit/terminal/keys.h"
 #include "kit/terminal/line_input.h"
 #include "kit/terminal/output.h"
@@ -300,6 +301,7 @@ void ViewerPrompt() {
 }
 
 void DisplayFile(const std::string& name) {
+  TakeCallerScreenLength();
   Viewer = ViewerState();
   // A screen too short for the layout still shows one line per page.
   Viewer.PageLines = static_cast<int16_t>(L() - 3 < 1 ? 1 : L() - 3);
@@ -345,6 +347,7 @@ void DisplayFile(const std::string& name) {
       if (line >= 0) PutLineOnTop(line);
     }
   }
-  PrintLn(0, 7, 0, "\x1B[2J");
+  AnsiClearScreen(7);
+  NewLine();
   CloseTopicLines(&lines);
 }

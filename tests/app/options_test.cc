@@ -95,6 +95,26 @@ TEST(OptionsTest, VersionIsOneLineOfTheReleaseForm) {
 
 }  // namespace
 
+// The character set: the command line over VX_CHARSET over TAVLIN.CFG; a
+// value is handed on as it stands (the kit judges it).
+TEST(OptionsTest, CharsetPrecedence) {
+  struct Case {
+    const char *option, *environment, *configuration, *chosen;
+  };
+  const Case cases[] = {
+      {"", "", "", ""},
+      {"", "", "utf8", "utf8"},
+      {"", "auto", "utf8", "auto"},
+      {"cp437", "auto", "utf8", "cp437"},
+      {"utf8", "", "", "utf8"},
+      {"", "bogus", "utf8", "bogus"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ChosenCharset(c.option, c.environment, c.configuration), c.chosen)
+        << c.option << "|" << c.environment << "|" << c.configuration;
+  }
+}
+
 // The environment mirrors fill in what the command line left out; the host's
 // node variable counts only when a drop file is named.
 TEST(OptionsTest, EnvironmentMirrorsAndTheHostsNode) {

@@ -138,6 +138,13 @@ struct DoorOptions {
   // Run the door as this user and group (when started as root), so that
   // file modes bind it as they bind a BBS's unprivileged door user.
   int run_as = -1;
+  // With kSocket or kTelnet: this connected socket (not owned) is the door's
+  // line, and the test's own client holds the other end; caller() then has
+  // no line of its own.
+  int line_fd = -1;
+  // The caller's terminal answers the door's queries (a cursor-position
+  // request); false: a terminal that never answers.
+  bool answer_queries = true;
 };
 
 // One step of a scripted call: wait until the text arrives, then send keys.
@@ -258,6 +265,7 @@ class Door {
   bool reaped_ = false;
   ExitStatus status_;
   std::string start_error_;
+  bool answer_queries_ = true;
 };
 
 // Checks that `text` occurs in `haystack`, with a readable failure message.
