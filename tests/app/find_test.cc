@@ -233,12 +233,13 @@ TEST_F(FindFlowTest, NothingFoundAndEmptyAnswers) {
   // The message on the prompt line for two seconds, then the page again.
   const size_t message = Sent().find(CenterText("Nothing found for: nowhere", 79));
   ASSERT_NE(message, std::string::npos);
-  EXPECT_NE(Sent().find("\f", message), std::string::npos);
+  EXPECT_NE(Sent().find(CenterText("Help Topics", 79), message), std::string::npos);
   EXPECT_EQ(Screen().Row(1), TrimRight(CenterText("Help Topics", 79)));
 
   EXPECT_EQ(Run("f\r"), kInactive);
   EXPECT_FALSE(HasSent("Nothing found"));
-  EXPECT_EQ(Count(Sent(), "\f"), 2u);  // the page, and the same page again
+  // The page, and the same page again.
+  EXPECT_EQ(Count(Sent(), CenterText("Help Topics", 79)), 2u);
   EXPECT_EQ(Screen().Row(1), TrimRight(CenterText("Help Topics", 79)));
 
   // F in the results: nothing found keeps the results; a new search
