@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "kit/bbs/text.h"
 
@@ -17,6 +18,9 @@ struct Configuration {
   uint8_t ViewTextColor = 0;
   uint8_t UnderlineColor = 0;
   uint8_t HeaderColor = 0;
+  // Settings after the sixth number (app/settings.h).
+  bool FindOn = false;  // Find = on: the caller's search (key F)
+  std::string Charset;  // Charset = cp437|utf8|auto; empty when not set
 };
 
 constexpr int kMaxEntries = 99;

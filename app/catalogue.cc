@@ -44,7 +44,14 @@ void ReadEntries(dos::TextReader& reader, CatalogueFile* out, bool keep_lines) {
   out->Table.EntryCount = static_cast<uint8_t>(lines);
 }
 
+std::string& Loaded() {
+  static std::string name;
+  return name;
+}
+
 }  // namespace
+
+const std::string& LoadedCatalogueName() { return Loaded(); }
 
 std::string CatalogueFilePath(const std::string& name) {
   const std::string base = name.empty() ? std::string("TAVLIN") : name;
@@ -83,5 +90,6 @@ void LoadCatalogue(const std::string& name) {
   ReadEntries(*file, read.get(), false);
   file->Close();
   Catalogue = read->Table;
+  Loaded() = name;
   if (read->Cut) LocalPrintLn(0, 12, 0, "\xFE Only the first 99 topics of " + path + " are listed");
 }

@@ -30,3 +30,5 @@ std::string SubCatalogueName(const std::string& entry_name);
 // Loads a catalogue into the menu's table, telling the sysop; a catalogue
 // that cannot be read ends the door with its run-time error.
 void LoadCatalogue(const std::string& name);
+// The name LoadCatalogue last loaded ("" before any load, or for TAVLIN).
+const std::string& LoadedCatalogueName();

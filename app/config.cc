@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "app/settings.h"
 #include "kit/bbs/text_utils.h"
 #include "kit/terminal/output.h"
 #include "platform/dos/env.h"
@@ -19,57 +20,122 @@
 namespace {
 
 constexpr size_t kConfigLineLength = 128;
+constexpr size_t kNoteLineLength = 255;
 constexpr int kBadNumericFormat = 106;
 constexpr uint8_t kEnter = 13;
 // How long one wait for the sysop's Enter blocks before it looks again.
 constexpr int kKeyWaitMs = 60000;
 
-// Reads one number token as a text file's Read of an integer does: every
-// character of code 32 or less is skipped, line ends included; the token runs
-// to the next such character; the rest of its line is then skipped. End of
-// file before a token reads as 0; a token that does not convert is run-time
-// error 106.
-int32_t ReadNumber(dos::TextReader& file) {
-  while (!file.Eof() && file.Peek() <= ' ') file.Get();
-  if (file.Eof()) return 0;
-  std::string token;
-  while (!file.Eof() && file.Peek() > ' ') token += static_cast<char>(file.Get());
-  int32_t value = 0;
-  if (!ParseInteger(token, &value)) DOS_RUN_ERROR(kBadNumericFormat);
-  file.ReadLine();
-  return value;
-}
+// Reads TAVLIN.CFG as a text file, counting the lines it passes (a line
+// ends at LF, at CR, or at CR LF), so every value knows its line.
+class ConfigReader {
+ public:
+  explicit ConfigReader(dos::TextReader& file) : file_(file) {}
+  int line() const { return line_; }
+
+  std::string ReadLine(size_t max) {
+    if (file_.Eof()) return std::string();
+    ++line_;
+    return file_.ReadLine(max);
+  }
+
+  // Reads one number token as a text file's Read of an integer does: every
+  // character of code 32 or less is skipped, line ends included; the token
+  // runs to the next such character; the rest of its line is then skipped.
+  // End of file before a token reads as 0; a token that does not convert is
+  // run-time error 106.
+  void ReadNumber(ConfigurationFile::Number* number) {
+    bool after_cr = false;
+    while (!file_.Eof() && file_.Peek() <= ' ') {
+      const int c = file_.Get();
+      if (c == '\r' || (c == '\n' && !after_cr)) ++line_;
+      after_cr = c == '\r';
+    }
+    if (file_.Eof()) return;
+    number->Line = line_ + 1;
+    while (!file_.Eof() && file_.Peek() > ' ') number->Token += static_cast<char>(file_.Get());
+    if (!ParseInteger(number->Token, &number->Value)) DOS_RUN_ERROR(kBadNumericFormat);
+    file_.ReadLine(kConfigLineLength);
+    line_ = number->Line;
+  }
+
+ private:
+  dos::TextReader& file_;
+  int line_ = 0;  // lines read so far, the current one included once begun
+};
 
 uint8_t LowByte(int32_t value) { return static_cast<uint8_t>(value & 0xFF); }
 
 }  // namespace
 
+bool ConfigurationFile::Complete() const {
+  return !Values.TextPath.empty() && !Values.CataloguePath.empty();
+}
+
+bool ReadConfigurationFile(const std::string& path, bool keep_notes, ConfigurationFile* file) {
+  *file = ConfigurationFile();
+  Configuration& c = file->Values;
+  int reading = -1;  // the number being read
+  try {
+    std::unique_ptr<dos::TextReader> reader = dos::TextReader::Open(path);
+    file->Opened = true;
+    ConfigReader cfg(*reader);
+    c.DorinfoPath = cfg.ReadLine(kConfigLineLength);
+    c.CataloguePath = cfg.ReadLine(kConfigLineLength);
+    c.TextPath = cfg.ReadLine(kConfigLineLength);
+    c.MenuHeader = cfg.ReadLine(kConfigLineLength);
+    cfg.ReadLine(kConfigLineLength);  // line 5 is not used
+
+    for (reading = 0; reading < kConfigNumbers; ++reading) cfg.ReadNumber(&file->Numbers[reading]);
+    c.MinScrollSpeed = static_cast<uint16_t>(file->Numbers[0].Value & 0xFFFF);
+    c.DescColor = LowByte(file->Numbers[1].Value);
+    c.PromptColor = LowByte(file->Numbers[2].Value);
+    c.ViewTextColor = LowByte(file->Numbers[3].Value);
+    c.UnderlineColor = LowByte(file->Numbers[4].Value);
+    c.HeaderColor = LowByte(file->Numbers[5].Value);
+    if (c.MenuHeader.empty()) c.MenuHeader = "Tavlin!";
+
+    // What follows the sixth number, notes and settings; a file that ends
+    // before it has nothing.
+    file->NotesFirstLine = cfg.line() + 1;
+    if (file->Numbers[kConfigNumbers - 1].Line > 0) {
+      while (!reader->Eof()) {
+        std::string line = cfg.ReadLine(kNoteLineLength);
+        ApplySettingLine(line, &c);
+        if (keep_notes) file->Notes.push_back(std::move(line));
+      }
+    }
+    reader->Close();
+    file->Read = true;
+  } catch (const dos::RunTimeFault& fault) {
+    file->Fault = fault;
+    if (fault.number == kBadNumericFormat && reading < kConfigNumbers) file->BadNumber = reading;
+  }
+  return file->Read;
+}
+
 bool ReadConfiguration() {
   LocalPrintLn(0, 7, 0, "\xFE Getting Configuration");
   SetColor(0, 7, 0);
-  Config.DorinfoPath = "";
-  Config.CataloguePath = "";
-  Config.TextPath = "";
-  Config.MenuHeader = "";
+  auto file = std::make_unique<ConfigurationFile>();
+  // The run-time error goes on from where it was raised, as it would have
+  // without the quiet reader in between.
+  if (!ReadConfigurationFile("TAVLIN.CFG", false, file.get())) throw file->Fault;
+  Config = file->Values;
+  return file->Complete();
+}
 
-  std::unique_ptr<dos::TextReader> file = dos::TextReader::Open("TAVLIN.CFG");
-  Config.DorinfoPath = file->ReadLine(kConfigLineLength);
-  Config.CataloguePath = file->ReadLine(kConfigLineLength);
-  Config.TextPath = file->ReadLine(kConfigLineLength);
-  Config.MenuHeader = file->ReadLine(kConfigLineLength);
-  file->ReadLine(kConfigLineLength);  // line 5 is not used
-
-  Config.MinScrollSpeed = static_cast<uint16_t>(ReadNumber(*file) & 0xFFFF);
-  Config.DescColor = LowByte(ReadNumber(*file));
-  Config.PromptColor = LowByte(ReadNumber(*file));
-  Config.ViewTextColor = LowByte(ReadNumber(*file));
-  Config.UnderlineColor = LowByte(ReadNumber(*file));
-  Config.HeaderColor = LowByte(ReadNumber(*file));
-
-  if (Config.MenuHeader.empty()) Config.MenuHeader = "Tavlin!";
-  const bool complete = !Config.TextPath.empty() && !Config.CataloguePath.empty();
-  file->Close();
-  return complete;
+bool TakeParameter(const std::string& param, Text<8>* catalogue, Text<80>* topic) {
+  const std::string upper = UpperText(param);
+  const bool is_debug = upper == "DEBUG";
+  const std::string tail = upper.size() > 3 ? upper.substr(upper.size() - 3) : upper;
+  if (tail == "DAT") {
+    const size_t dot = param.find('.');
+    *catalogue = dot == std::string::npos ? std::string() : param.substr(0, dot);
+  } else if (!is_debug) {
+    *topic = param;
+  }
+  return is_debug;
 }
 
 void ParseParameters() {
@@ -77,17 +143,8 @@ void ParseParameters() {
   CatalogueName = "";
   LeaveFlag = false;
   for (int i = 1; i <= dos::ParamCount(); ++i) {
-    const std::string param = dos::ParamStr(i);
-    const std::string upper = UpperText(param);
-    const bool is_debug = upper == "DEBUG";
-    if (is_debug) ShowDebugInfo();
-    const std::string tail = upper.size() > 3 ? upper.substr(upper.size() - 3) : upper;
-    if (tail == "DAT") {
-      const size_t dot = param.find('.');
-      CatalogueName = dot == std::string::npos ? std::string() : param.substr(0, dot);
-    } else if (!is_debug) {
-      StartTopic = param;
-    }
+    // DEBUG is shown at once; it names neither a catalogue nor a topic.
+    if (TakeParameter(dos::ParamStr(i), &CatalogueName, &StartTopic)) ShowDebugInfo();
   }
 }
 

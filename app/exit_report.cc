@@ -146,3 +146,7 @@ void ExitReport() {
   log->Close();
   dos::ClearErrorLocation();
 }
+
+std::string ErrorDescription(int16_t number) {
+  return Description(number);
+}

@@ -87,7 +87,7 @@ void TopicLines::Closer::operator()(std::FILE* f) const {
   if (f) std::fclose(f);
 }
 
-void OpenTopicLines(const std::string& path, TopicLines* lines) {
+void OpenTopicFile(const std::string& path, TopicLines* lines) {
   CloseTopicLines(lines);
   std::string host;
   int error = 0;
@@ -96,7 +96,41 @@ void OpenTopicLines(const std::string& path, TopicLines* lines) {
   std::FILE* f = std::fopen(host.c_str(), "rb");
   if (!f) RaiseFromErrno(errno ? errno : ENOENT, dos::FileOp::kOpen);
   lines->file.reset(f);
+}
+
+void OpenTopicLines(const std::string& path, TopicLines* lines) {
+  OpenTopicFile(path, lines);
   Size(lines);
+}
+
+bool NextTopicLine(TopicLines* lines, uint64_t* pos, std::string* line) {
+  line->clear();
+  int b = ByteAt(lines, *pos);
+  if (b < 0 || b == kCtrlZ) return false;
+  // The line's bytes up to its end, taken from the buffer a run at a time.
+  for (;;) {
+    if (b < 0 || b == kCtrlZ) return true;
+    if (b == '\n') {
+      ++*pos;
+      return true;
+    }
+    if (b == '\r') {
+      ++*pos;
+      if (ByteAt(lines, *pos) == '\n') ++*pos;
+      return true;
+    }
+    const char* data = lines->buffer.data();
+    size_t i = static_cast<size_t>(*pos - lines->buffer_offset);
+    const size_t end = lines->buffer_length;
+    while (i < end) {
+      const char c = data[i];
+      if (c == '\n' || c == '\r' || c == kCtrlZ) break;
+      if (line->size() < kLineLength) line->push_back(c);
+      ++i;
+    }
+    *pos = lines->buffer_offset + i;
+    b = ByteAt(lines, *pos);
+  }
 }
 
 void CloseTopicLines(TopicLines* lines) {

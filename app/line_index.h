@@ -32,6 +32,32 @@ void OpenTopicLines(const std::string& path, TopicLines* lines);
 void CloseTopicLines(TopicLines* lines);
 // Number of lines, at most 2^31 - 1 (lines past that are not counted).
 int32_t LineCount(const TopicLines& lines);
+// Reads the file at path once from its start and hands each line (the same
+// lines the index gives) with its number to visit, until the data ends or
+// visit returns false. Raises the run-time error of a failed open or read.
+// For readers that go through a file once (the search): nothing is indexed.
+template <typename Visit>
+void ReadTopicLinesOnce(const std::string& path, Visit visit);
+
 // Line number i, counted from 0; empty past the end. Lines read in order
 // read the file sequentially; a jump elsewhere costs one seek.
 std::string ReadLineAt(TopicLines* lines, int32_t i);
+
+// --- ReadTopicLinesOnce ----------------------------------------------------
+
+// The buffered reader under ReadTopicLinesOnce: the next line, false at the
+// end of the data.
+bool NextTopicLine(TopicLines* lines, uint64_t* pos, std::string* line);
+void OpenTopicFile(const std::string& path, TopicLines* lines);
+
+template <typename Visit>
+void ReadTopicLinesOnce(const std::string& path, Visit visit) {
+  TopicLines lines;
+  OpenTopicFile(path, &lines);
+  uint64_t pos = 0;
+  std::string line;
+  for (int32_t i = 0; NextTopicLine(&lines, &pos, &line); ++i) {
+    if (!visit(i, line)) break;
+    if (i == INT32_MAX) break;
+  }
+}

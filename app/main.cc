@@ -1,12 +1,14 @@
 // Program entry: takes the options off the command line (answering --help
-// and --version at once, before anything is read or written), runs the door
-// (which chooses the caller's line and the local display once the drop file
-// is read), and leaves the host terminal as it was found.
+// and --version at once, and running --check before any of the door's
+// start-up), runs the door (which chooses the caller's line and the local
+// display once the drop file is read), and leaves the host terminal as it
+// was found.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/caller_line.h"
+#include "app/library_check.h"
 #include "app/options.h"
 #include "app/startup.h"
 #include "platform/dos/env.h"
@@ -34,6 +36,21 @@ int main(int argc, char** argv) {
   if (CommandOptions.Version) {
     std::fputs(VersionText().c_str(), stdout);
     return 0;
+  }
+  if (CommandOptions.Check) {
+    // No driver, local display, signal handlers or drop file, and no exit
+    // procedure: the check writes nothing but its report.
+    std::string report, why;
+    int status = RunLibraryCheck(rest, &report, &why);
+    std::fputs(report.c_str(), stdout);
+    // A report that cannot be written (a full disk, a closed pipe) is a
+    // check that did not run.
+    if (std::fflush(stdout) != 0 && status != kCheckCouldNotRun) {
+      why = "cannot write the report";
+      status = kCheckCouldNotRun;
+    }
+    if (status == kCheckCouldNotRun) std::fprintf(stderr, "tavlin --check: %s\n", why.c_str());
+    return status;
   }
   if (!TakeEnvironmentOptions(&CommandOptions, &error)) {
     std::fprintf(stderr, "tavlin: %s\nTry 'tavlin --help' for more information.\n", error.c_str());

@@ -8,9 +8,11 @@
 
 #include "app/app_state.h"
 #include "app/catalogue.h"
+#include "app/find.h"
 #include "app/viewer.h"
 #include "kit/bbs/door_state.h"
 #include "kit/bbs/text_utils.h"
+#include "kit/terminal/caller_terminal.h"
 #include "kit/terminal/keys.h"
 #include "kit/terminal/line_input.h"
 #include "kit/terminal/output.h"
@@ -35,6 +37,11 @@ bool EntriesFollowPage() { return FirstShown <= N(); }
 std::string Centred(const std::string& text) { return CenterText(text, 79); }
 
 std::string EntryNumber(int entry) { return " " + PadLeft(IntToText(entry), 2) + ". "; }
+
+// With Find = on the prompts name the key F; in the results [E] goes back.
+bool FindOn() { return Config.FindOn || Menu.Results; }
+std::string FindKeyWords() { return FindOn() ? "[F] to find, " : ""; }
+std::string ExitWords() { return Menu.Results ? "[E] to go back" : "[E] to exit"; }
 
 const std::string& Description(int entry) {
   static const std::string none;
@@ -108,6 +115,14 @@ void CursorUpTwoAndClear() {
   ClearToEol(0, Config.PromptColor, 0);
 }
 
+// The page on screen is drawn again from its first entry, the highlight
+// where it was.
+void SamePageAgain() {
+  const int start = FirstShown - Menu.PageDrawn + 1;
+  FirstShown = static_cast<uint8_t>(FirstShown - Menu.PageDrawn < 1 ? 1 : start);
+  Menu.NewList = false;
+}
+
 // [E]: true when the caller confirms leaving.
 bool ConfirmExit() {
   if (Door.AnsiGraphics) {
@@ -119,9 +134,7 @@ bool ConfirmExit() {
     }
   }
   if (AskYesNo("Are you sure [Y/N] ? ")) return true;
-  const int start = FirstShown - Menu.PageDrawn + 1;
-  FirstShown = static_cast<uint8_t>(FirstShown - Menu.PageDrawn < 1 ? 1 : start);
-  Menu.NewList = false;
+  SamePageAgain();
   return false;
 }
 
@@ -160,7 +173,7 @@ void DrawMenuPage() {
   ClearScreen();
   if (FirstShown < 1 || FirstShown > N()) FirstShown = 1;
   const int page_start = FirstShown;
-  const std::string& header = Config.MenuHeader;
+  const std::string& header = Menu.Results ? Menu.Header : Config.MenuHeader.str();
   PrintLn(0, Config.HeaderColor, 0, Centred(header));
   PrintLn(0, Config.UnderlineColor, 0,
           Centred(CharString(static_cast<int16_t>(header.size()), '-')));
@@ -177,7 +190,9 @@ void DrawMenuPage() {
 
 void MenuPrompt() {
   AnsiGotoXY(L() - 2, 0);
-  PrintLn(0, Config.PromptColor, 0, Centred("Enter your choice, or [E] to exit"));
+  PrintLn(0, Config.PromptColor, 0,
+          Centred(FindOn() ? "Enter your choice, [F] to find, or " + ExitWords()
+                           : "Enter your choice, or [E] to exit"));
   if (!ListLongerThanOnePage()) return;
   if (LastPageOnScreen()) {
     PrintLn(0, Config.PromptColor, 0, Centred("[T] will take you to the top of the list"));
@@ -276,6 +291,8 @@ Choice CursorMenu() {
       Menu.CursorRow = 1;
       Menu.CursorEntry = 1;
       choice.kind = ChoiceKind::kTop;
+    } else if ((key == 'F' || key == 'f') && FindOn()) {
+      choice.kind = ChoiceKind::kFind;
     } else {
       const int entry = NumberEntry(key);
       if (entry != 0) choice = {ChoiceKind::kEntry, entry};
@@ -289,15 +306,16 @@ Choice CursorMenu() {
 Choice TypedChoice() {
   const uint8_t prompt = Config.PromptColor;
   if (ListLongerThanOnePage() && LastPageOnScreen()) {
-    PrintLn(0, prompt, 0, "Enter your choice, [E] to exit,");
+    PrintLn(0, prompt, 0, "Enter your choice, " + FindKeyWords() + ExitWords() + ",");
     Print(0, prompt, 0, "[T] returns to top of list");
   } else if (!ListLongerThanOnePage()) {
-    Print(0, prompt, 0, "Enter your choice, [E] to exit: ");
+    Print(0, prompt, 0, "Enter your choice, " + FindKeyWords() + ExitWords() + ": ");
   } else {
-    Print(0, prompt, 0, "Enter your choice, [M] for more, [E] to exit: ");
+    Print(0, prompt, 0, "Enter your choice, [M] for more, " + FindKeyWords() + ExitWords() + ": ");
   }
   const std::string text = UpperText(InputLine("", 0, 2));
   if (text == "E") return {ChoiceKind::kExit, 0};
+  if (text == "F" && FindOn()) return {ChoiceKind::kFind, 0};
   if (text == "M") return EntriesFollowPage() ? Choice{ChoiceKind::kMore, 0} : Choice();
   if (text == "T") return {ChoiceKind::kTop, 0};
   bool converts = false;
@@ -306,12 +324,14 @@ Choice TypedChoice() {
   return Choice();
 }
 
-void TopicMenu() {
+MenuEnd MenuLoop() {
   Menu.NewList = true;
   for (;;) {
     if (Menu.NewList) Menu.CursorEntry = 1;
     bool leave = false;
     for (;;) {
+      // A page is laid out with one screen length, taken as it starts.
+      TakeCallerScreenLength();
       ComputePageCapacity();
       if (Menu.NewList) Menu.CursorRow = 1;
       Menu.Highlight = true;
@@ -326,12 +346,20 @@ void TopicMenu() {
       } while (!IsAnswer(choice));
 
       if (choice.kind == ChoiceKind::kExit) {
+        if (Menu.Results) return MenuEnd::kBack;
         if (ConfirmExit()) {
           leave = true;
           break;
         }
       } else if (choice.kind == ChoiceKind::kTop) {
         ReturnToTop();
+      } else if (choice.kind == ChoiceKind::kFind) {
+        if (AskAndSearch()) {
+          if (Menu.Results) return MenuEnd::kFindAgain;
+          BrowseResults();
+          if (LeaveFlag) return MenuEnd::kLeave;
+        }
+        SamePageAgain();
       } else if (choice.kind == ChoiceKind::kEntry) {
         const std::string name = Catalogue.EntryName[choice.entry];
         if (!name.empty() && name[0] == '*') {
@@ -340,7 +368,11 @@ void TopicMenu() {
           Menu.CursorEntry = 1;
           FirstShown = 1;
         } else {
-          ShowTopic(name);
+          if (Menu.Results) {
+            ShowFoundTopic(choice.entry);
+          } else {
+            ShowTopic(name);
+          }
           const int start = FirstShown - Menu.PageCapacity;
           FirstShown = static_cast<uint8_t>(start < 1 ? 1 : start);
           leave = LeaveFlag;
@@ -349,7 +381,11 @@ void TopicMenu() {
       }
       // [M]: the next page starts at FirstShown.
     }
-    if (leave) break;
+    if (leave) return MenuEnd::kLeave;
   }
+}
+
+void TopicMenu() {
+  MenuLoop();
   LeaveFlag = true;
 }

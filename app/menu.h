@@ -3,8 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
-enum class ChoiceKind { kNone, kEntry, kExit, kMore, kTop };
+enum class ChoiceKind { kNone, kEntry, kExit, kMore, kTop, kFind };
 struct Choice {
   ChoiceKind kind = ChoiceKind::kNone;
   int entry = 0;
@@ -18,10 +19,21 @@ struct MenuState {
   int CursorRow = 1;     // list row of the bar, 1 = the first entry row
   bool Highlight = false;  // the bar is to be drawn before the next key
   bool NewList = true;     // the cursor starts again at entry 1, row 1
+  // The menu shows a search's results (app/find.h): the header below, [E]
+  // goes back without a question.
+  bool Results = false;
+  std::string Header;
 };
 extern MenuState Menu;
 
+// How a menu ended: the caller leaves the door, goes back from the results
+// with [E], or found new results with F there.
+enum class MenuEnd { kLeave, kBack, kFindAgain };
+
 void TopicMenu();
+// The menu's loops on the table in Catalogue; TopicMenu runs it for the
+// catalogue, the search for its results.
+MenuEnd MenuLoop();
 void DrawMenuPage();
 void MenuPrompt();
 Choice CursorMenu();

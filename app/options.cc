@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "app/settings.h"
 #include "kit/bbs/text_utils.h"
 #include "platform/dos/env.h"
 #include "platform/fossil/connect_address.h"
@@ -198,9 +199,36 @@ int CallNode(const Options& options) {
 
 std::string VersionText() { return std::string("tavlin ") + TAVLIN_VERSION + "\n"; }
 
+std::string ChosenCharset(const std::string& option, const std::string& environment,
+                          const std::string& configuration) {
+  if (!option.empty()) return option;
+  if (!environment.empty()) return environment;
+  return configuration;
+}
+
+namespace {
+
+// The settings TAVLIN.CFG may hold after line 11, from the door's own table.
+std::string SettingsUsage() {
+  std::string text = "Settings in TAVLIN.CFG after line 11 (lines \"Name = value\", any case):\n";
+  for (size_t i = 0; i < kSettingCount; ++i) {
+    const SettingRow& s = kSettings[i];
+    std::string left = std::string("  ") + s.Name + " = " + SettingValuesText(s);
+    // The meaning in the column of the options' texts, on a line of its own
+    // after a long name.
+    const size_t column = 23;
+    left += left.size() < column ? std::string(column - left.size(), ' ')
+                                 : "\n" + std::string(column, ' ');
+    text += left + s.Meaning + "\n";
+  }
+  return text + "\n";
+}
+
+}  // namespace
+
 std::string UsageText() {
   return "Usage: tavlin [OPTION]... [CATALOGUE.DAT] [TOPIC] [DEBUG]\n"
-         "       tavlin --check [CATALOGUE.DAT]\n"
+         "       tavlin --check [CATALOGUE.DAT] [TOPIC]\n"
          "A help-file door: shows a BBS caller a menu of help topics and pages through them.\n"
          "\n"
          "Arguments (any case):\n"
@@ -215,7 +243,9 @@ std::string UsageText() {
          "  -s, --socket=N       the caller's connected socket on descriptor N (telnet)\n"
          "  -c, --connect=ADDR   connect back to PORT, HOST:PORT or [IPv6]:PORT\n"
          "      --charset=SET    caller's character set: cp437, utf8 or auto\n"
-         "      --check          check the help library and report its problems\n"
+         "      --check          check the help library instead of taking a call: reads\n"
+         "                       TAVLIN.CFG, every catalogue and topic file as the door\n"
+         "                       would, reports each problem as FILE:LINE: message\n"
          "  -h, --help           show this text and exit\n"
          "  -V, --version        show the version and exit\n"
          "\n"
@@ -231,6 +261,8 @@ std::string UsageText() {
          "this order for files written within 5 seconds of each other: DORINFOn.DEF with\n"
          "EXITINFO.BBS, DOOR32.SYS, DOOR.SYS, DORINFOn.DEF alone (n: the node, in decimal;\n"
          "10-15 also A-F, 10 also 0). Name the file itself where the host can (%f).\n"
-         "\n"
-         "Exit status: 0-8 the call's outcome for the BBS; 64 a bad command line.\n";
+         "\n" +
+         SettingsUsage() +
+         "Exit status: 0-8 the call's outcome for the BBS; 64 a bad command line.\n"
+         "With --check: 0 no problems, 1 problems found, 2 the check could not run.\n";
 }

@@ -32,6 +32,11 @@ constexpr int kUsageExitStatus = 64;
 bool ParseOptions(const std::vector<std::string>& args, Options* options,
                   std::vector<std::string>* rest, std::string* error);
 
+// The caller's character set the sysop chose: the command line's, else
+// VX_CHARSET's, else the configuration's; empty when none says (cp437).
+std::string ChosenCharset(const std::string& option, const std::string& environment,
+                          const std::string& configuration);
+
 // Fills in from the environment what the command line did not give:
 // VX_DROPFILE, VX_NODE (1..999), and, when a drop file is named (either
 // way) and no node is given, the host's node variable SBBSNNUM into HostNode

@@ -8,14 +8,17 @@
 #include "app/drop_file_setup.h"
 #include "app/exit_report.h"
 #include "app/menu.h"
+#include "app/options.h"
 #include "app/viewer.h"
 #include "kit/bbs/door_state.h"
 #include "kit/bbs/drop_files.h"
 #include "kit/bbs/file_utils.h"
 #include "kit/bbs/text_utils.h"
+#include "kit/terminal/caller_terminal.h"
 #include "kit/terminal/fossil.h"
 #include "kit/terminal/output.h"
 #include "kit/terminal/startup.h"
+#include "platform/dos/env.h"
 #include "platform/dos/exit.h"
 
 // The caller's speed: the number at the start of the speed text, up to its
@@ -52,6 +55,8 @@ void StartUp() {
                  "  Set VX_FOSSIL to the caller's line: stdio, socket:N, telnet:N or serial");
     dos::Halt(0);
   }
+  SetCallerCharset(
+      ChosenCharset(CommandOptions.Charset, dos::GetEnv("VX_CHARSET"), Config.Charset));
 
   ParseParameters();
   ClearScreen();

@@ -11,14 +11,17 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/app_state.h"
+#include "app/find_search.h"
 #include "app/line_index.h"
 #include "app/menu.h"
 #include "kit/bbs/door_state.h"
 #include "kit/bbs/text_utils.h"
 #include "kit/console/show_file.h"
 #include "kit/console/status_line.h"
+#include "kit/terminal/caller_terminal.h"
 #include "kit/terminal/keys.h"
 #include "kit/terminal/line_input.h"
 #include "kit/terminal/output.h"
@@ -27,6 +30,7 @@
 #include "platform/dos/wait.h"
 
 ViewerState Viewer;
+ViewerFind ViewerSearch;
 
 namespace {
 
@@ -39,6 +43,7 @@ const char kFastHelp[] =
     "(8,\x18)Up, (2,\x19)Down, (9)PgUp, (3)PgDn, (7,Home)Top, (1,End)Bottom";
 const char kSlowHelp[] = "(9)PgUp, (3)PgDn, (7,Home)Top, (1,End)Bottom";
 const char kExitHelp[] = "Press (S) or [ESC] twice to Exit, [T] for Topics";
+const char kFindHelp[] = "Press (S) or [ESC] twice to Exit, [T] for Topics, [F] Find next";
 
 int L() { return Door.ScreenLength; }
 
@@ -68,9 +73,35 @@ bool IsViewerKey(uint8_t key) {
     case 's':
     case 't':
       return true;
+    case 'F':
+    case 'f':
+      return ViewerSearch.Active;
     default:
       return false;
   }
+}
+
+// The line of the file a search put on top: redrawn without its colour
+// codes in the highlight colours, until the next key redraws the page.
+int32_t MarkedLine = -1;
+// The line the last jump of F went to.
+int32_t FoundLine = -1;
+bool FindNextAsked = false;
+
+void PutLineOnTop(int32_t line) {
+  Viewer.TopLine = line < LastTop() ? line : LastTop();
+  MarkedLine = line;
+  FoundLine = line;
+}
+
+void DrawMark(TopicLines* lines) {
+  const int32_t row = MarkedLine - Viewer.TopLine;
+  if (MarkedLine < 0 || row < 0 || row >= Viewer.PageLines) return;
+  std::string text = VisibleText(ReadLineAt(lines, MarkedLine));
+  if (text.size() > 78) text.resize(78);
+  AnsiGotoXY(static_cast<int>(row) + 2, 1);
+  ClearToEol(0, Config.ViewTextColor, 0);
+  Print(1, 7, 0, text + " ");
 }
 
 // ESC: a second ESC leaves the door; "[" and a letter is an ANSI cursor key,
@@ -159,11 +190,16 @@ bool FileOpens(const std::string& path) {
   }
 }
 
-std::string ResolveTopicFile(const std::string& name) {
+std::vector<std::string> TopicFileNames(const std::string& name) {
   const std::string base = Config.TextPath + TrimRight(name);
-  if (FileOpens(base)) return base;
-  if (FileOpens(base + ".ANS")) return base + ".ANS";
-  return base + ".ASC";
+  return {base, base + ".ANS", base + ".ASC"};
+}
+
+std::string ResolveTopicFile(const std::string& name) {
+  const std::vector<std::string> names = TopicFileNames(name);
+  if (FileOpens(names[0])) return names[0];
+  if (FileOpens(names[1])) return names[1];
+  return names[2];
 }
 
 void ScrollBy(int16_t delta) {
@@ -213,7 +249,7 @@ void ViewerPrompt() {
   Print(7, 0, 0, Centred(fast ? kFastHelp : kSlowHelp));
   AnsiGotoXY(L(), 1);
   ClearToEol(7, 0, 0);
-  Print(7, 0, 0, Centred(kExitHelp));
+  Print(7, 0, 0, Centred(ViewerSearch.Active ? kFindHelp : kExitHelp));
 
   uint8_t key = GetKey();
   while (!IsViewerKey(key)) key = GetKey();
@@ -254,6 +290,10 @@ void ViewerPrompt() {
     case kEsc:
       EscapeKey();
       break;
+    case 'F':
+    case 'f':
+      FindNextAsked = true;
+      break;
     default:
       break;
   }
@@ -261,6 +301,7 @@ void ViewerPrompt() {
 }
 
 void DisplayFile(const std::string& name) {
+  TakeCallerScreenLength();
   Viewer = ViewerState();
   // A screen too short for the layout still shows one line per page.
   Viewer.PageLines = static_cast<int16_t>(L() - 3 < 1 ? 1 : L() - 3);
@@ -279,6 +320,12 @@ void DisplayFile(const std::string& name) {
   OpenTopicLines(path, &lines);
   Viewer.TotalLines = LineCount(lines);
   Viewer.TopLine = 0;
+  MarkedLine = FoundLine = -1;
+  FindNextAsked = false;
+  if (ViewerSearch.Active && ViewerSearch.OpenLine >= 0 &&
+      ViewerSearch.OpenLine < Viewer.TotalLines) {
+    PutLineOnTop(ViewerSearch.OpenLine);
+  }
 
   int32_t next = 0;  // the line the next page read would give
   while (!Viewer.LeaveViewer) {
@@ -291,8 +338,16 @@ void DisplayFile(const std::string& name) {
     Print(7, 0, 0, "\x1B[K" + Centred("Displaying File..."));
     AnsiGotoXY(2, 1);
     DrawPage(&lines, &next);
+    DrawMark(&lines);
+    MarkedLine = -1;
     ViewerPrompt();
+    if (FindNextAsked) {
+      FindNextAsked = false;
+      const int32_t line = NextMatchingLine(&lines, FoundLine, ViewerSearch.Words);
+      if (line >= 0) PutLineOnTop(line);
+    }
   }
-  PrintLn(0, 7, 0, "\x1B[2J");
+  AnsiClearScreen(7);
+  NewLine();
   CloseTopicLines(&lines);
 }

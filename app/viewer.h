@@ -3,10 +3,16 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "app/find_match.h"
 
 void ShowTopic(const std::string& name);
 void DisplayFile(const std::string& name);
 void ShowPlainTopic(const std::string& name);
+// The names the viewer tries for a topic, in order: the name, then with
+// ".ANS", then with ".ASC", in the topic directory.
+std::vector<std::string> TopicFileNames(const std::string& name);
 std::string ResolveTopicFile(const std::string& name);
 bool FileOpens(const std::string& path);
 
@@ -21,6 +27,16 @@ struct ViewerState {
   int16_t TimeLastShown = 0;
 };
 extern ViewerState Viewer;
+
+// A topic opened from a search's results (app/find.h): the words, and the
+// line (from 0) to open at, put on top and marked; -1 opens at the start.
+// While active, F jumps to the next line holding a word.
+struct ViewerFind {
+  bool Active = false;
+  FindWords Words;
+  int32_t OpenLine = -1;
+};
+extern ViewerFind ViewerSearch;
 
 void DrawViewerHeader();
 void ShowTimeLeft();

@@ -74,8 +74,10 @@ struct DoorProcess {
   long peak_rss_kb = 0;  // the largest VmHWM NotePeakRss read
 };
 
+// `args`: the door's arguments; `env`: more variables for it ("NAME=value").
 inline DoorProcess StartDoor(const std::string& dir, const std::string& binary,
-                             const std::vector<std::string>& args = {}) {
+                             const std::vector<std::string>& args = {},
+                             const std::vector<std::string>& env = {}) {
   int sv[2];
   socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv);
   DoorProcess p;
@@ -90,6 +92,7 @@ inline DoorProcess StartDoor(const std::string& dir, const std::string& binary,
     dup2(null, 2);
     setenv("VX_FOSSIL", "socket:3", 1);
     setenv("VX_LOCAL", "none", 1);
+    for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
     std::vector<char*> argv = {const_cast<char*>(binary.c_str())};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);

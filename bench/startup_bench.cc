@@ -1,6 +1,8 @@
 // Start-up and a whole typical call of the built door with a socket caller,
-// next to `cat` of the same menu bytes into the same kind of socket; and the
-// peak memory of the call.
+// next to `cat` of the same menu bytes into the same kind of socket; the
+// peak memory of the call; start-up with VX_CHARSET=auto against a caller
+// whose terminal answers the probe at once (as a UTF-8 terminal); and
+// start-up with DOOR32.SYS beside the DORINFO pair.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -32,6 +34,19 @@ CallFigures OneCall(const std::string& dir, const std::vector<std::string>& args
   f.rss_kb = fin.peak_rss_kb;
   f.ok = ok && fin.status == 0;
   return f;
+}
+
+// Exec to the first menu byte with VX_CHARSET=auto, the caller answering
+// the cursor request as soon as it arrives; -1 when the call failed.
+double AutoStartUp(const std::string& dir) {
+  bench::DoorProcess p = bench::StartDoor(dir, TAVLIN_BINARY, {}, {"VX_CHARSET=auto"});
+  bool ok = bench::WaitFor(p, "\x1B[6n");
+  if (ok) bench::Send(p, "\x1B[1;2R");
+  ok = ok && bench::WaitFor(p, "Help Topics");
+  const double ms = bench::NowMs() - p.started_ms;
+  ok = ok && bench::RunSteps(p, bench::TypicalCall());
+  ok = ok && bench::WaitDoor(p).status == 0;
+  return ok ? ms : -1;
 }
 
 }  // namespace
@@ -72,6 +87,24 @@ int main() {
                 bench::Fmt(ct, "ms (cat of the menu)"), bench::Fmt(mt / ct, "x"));
   bench::Figure("peak RSS of a typical call", bench::Fmt(rss / 1024.0, "MB"), "4 MB (goal)",
                 bench::Fmt(rss / 1024.0 / 4.0, "x"));
+
+  std::vector<double> automatic;
+  int auto_failures = 0;
+  for (int i = 0; i < kRuns; ++i) {
+    bench::WriteFile(dir + "/bbs/EXITINFO.BBS", bench::BbsExitInfo());
+    const double ms = AutoStartUp(dir);
+    if (ms < 0) {
+      ++auto_failures;
+    } else {
+      automatic.push_back(ms);
+    }
+  }
+  if (auto_failures > 0) std::printf("start-up with auto: %d calls failed\n", auto_failures);
+  if (!automatic.empty()) {
+    const double ma = bench::Median(automatic);
+    bench::Figure("start-up with VX_CHARSET=auto, answering caller: exec to first menu byte",
+                  bench::Fmt(ma, "ms"), bench::Fmt(mf, "ms (cp437)"), bench::Fmt(ma / mf, "x"));
+  }
 
   // The same calls with DOOR32.SYS written beside DORINFO1.DEF + EXITINFO.BBS
   // and the directory named with --dropfile: the search of the directory and

@@ -48,6 +48,9 @@ struct Display {
   uint16_t line_counter = 0;
   uint8_t text_color = 0, pause_style = 0, prompt_color = 0;
   std::string flags1, flags2;  // pictures of AttributeBits and AttributeBits2
+  // An outline (OutlineDisplayLine): the line is only looked at, nothing is
+  // sent, waited for or cleared, and codes give no value of the call.
+  DisplayLineOutline* outline = nullptr;
 };
 
 uint8_t UpCase(uint8_t c) {
@@ -152,25 +155,29 @@ const CodeRow kCtrlFCodes[] = {
 std::string Fixed(const char* text) {
   return text;
 }
+// The value of the codes that show "N/A" whatever the drop file says.
+std::string AlwaysNotAvailable(const Display&) {
+  return kNotAvailable;
+}
 
 const CodeRow kCtrlKCodes[] = {
     {'A', true, [](const Display&) { return IntToText(GetLong(Record(), exitinfo::kTotalCalls)); }},
-    {'B', false, [](const Display&) { return Fixed(kNotAvailable); }},
-    {'C', false, [](const Display&) { return Fixed(kNotAvailable); }},
-    {'D', false, [](const Display&) { return Fixed(kNotAvailable); }},
-    {'E', false, [](const Display&) { return Fixed(kNotAvailable); }},
+    {'B', false, AlwaysNotAvailable},
+    {'C', false, AlwaysNotAvailable},
+    {'D', false, AlwaysNotAvailable},
+    {'E', false, AlwaysNotAvailable},
     {'F', true, [](const Display&) { return Unsigned(exitinfo::kPageCount); }},
-    {'G', false, [](const Display&) { return Fixed(kNotAvailable); }},
-    {'H', false, [](const Display&) { return Fixed(kNotAvailable); }},
+    {'G', false, AlwaysNotAvailable},
+    {'H', false, AlwaysNotAvailable},
     {'I', false, [](const Display&) { return TimeString(); }},
     {'J', false, [](const Display&) { return DateString(); }},
-    {'K', false, [](const Display&) { return Fixed(kNotAvailable); }},
+    {'K', false, AlwaysNotAvailable},
     {'L', false, [](const Display&) { return Fixed("0"); }},
     {'M', true, [](const Display&) { return Signed(387); }},
     {'N', false, [](const Display&) { return Fixed("0"); }},
     {'O', false, [](const Display&) { return IntToText(Door.TimeLeft); }},
     {'P', false, [](const Display&) { return Fixed("0"); }},
-    {'Q', false, [](const Display&) { return Fixed(kNotAvailable); }},
+    {'Q', false, AlwaysNotAvailable},
     {'R', false, [](const Display&) { return SpeedTextOf(Door.BaudText); }},
     {'S', true, [](const Display&) { return Unsigned(379); }},
     {'T', true, [](const Display&) { return Unsigned(383); }},
@@ -185,15 +192,29 @@ const CodeRow kCtrlKCodes[] = {
     {'2', true, Bit0Of2},
 };
 
+// In an outline, the code at `start` shows "N/A" for every caller.
+void NoteNotAvailable(const Display& d, size_t start) {
+  if (d.outline) d.outline->NotAvailable.push_back(start);
+}
+
+// The value of the code whose control character is at `start`. In an
+// outline a value of the call is left out (it is not known) and only the
+// codes that always show "N/A" give it.
 template <size_t N>
-std::string LookUpCode(const CodeRow (&table)[N], char letter, const Display& d) {
+std::string LookUpCode(const CodeRow (&table)[N], char letter, const Display& d, size_t start) {
   for (const CodeRow& row : table) {
     if (row.letter != letter) continue;
+    if (d.outline) {
+      if (row.value != AlwaysNotAvailable) return std::string();
+      NoteNotAvailable(d, start);
+      return kNotAvailable;
+    }
     if (row.exit_info && !Door.ReadExitInfo) return kNotAvailable;
     std::string value = row.value(d);
     if (value.size() > kPieceMax) value.resize(kPieceMax);
     return value;
   }
+  NoteNotAvailable(d, start);
   return kNotAvailable;
 }
 
@@ -212,7 +233,8 @@ bool LastOfLine(const Display& d) {
 }
 
 void Nothing(Display&) {}
-void WaitForEnter(Display&) {
+void WaitForEnter(Display& d) {
+  if (d.outline) return;
   while (GetKey() != kCr) {
   }
 }
@@ -222,28 +244,30 @@ void ResumePaging(Display& d) {
 void SuspendPaging(Display& d) {
   d.no_pause = true;
 }
-void ClearBothScreens(Display&) {
-  ClearScreen();
+void ClearBothScreens(Display& d) {
+  if (!d.outline) ClearScreen();
 }
-void WaitASecond(Display&) {
-  dos::Delay(1000);
+void WaitASecond(Display& d) {
+  if (!d.outline) dos::Delay(1000);
 }
 
 void CtrlFCode(Display& d) {
   if (LastOfLine(d)) {
+    NoteNotAvailable(d, d.p);
     d.piece += kNotAvailable;
     return;
   }
-  ++d.p;
-  d.piece += LookUpCode(kCtrlFCodes, d.line[d.p], d);
+  const size_t start = d.p++;
+  d.piece += LookUpCode(kCtrlFCodes, d.line[d.p], d, start);
 }
 
 void CtrlKCode(Display& d) {
   if (LastOfLine(d)) {
+    NoteNotAvailable(d, d.p);
     d.piece += kNotAvailable;
     return;
   }
-  ++d.p;
+  const size_t start = d.p++;
   const char letter = d.line[d.p];
   if (letter == ']' || letter == '[') {
     // The digits that follow, as many as the line holds (three or two).
@@ -251,18 +275,18 @@ void CtrlKCode(Display& d) {
     d.p += digits.size();
     if (letter == ']') {
       d.piece += PromptText(digits);
-    } else if (digits.size() == 2) {
+    } else if (digits.size() == 2 && !d.outline) {
       SetHexColor(digits);
     }
     return;
   }
-  d.piece += LookUpCode(kCtrlKCodes, letter, d);
+  d.piece += LookUpCode(kCtrlKCodes, letter, d, start);
 }
 
 void Escape(Display& d) {
   if (d.p + 3 < d.line.size() && UpperText(d.line.substr(d.p + 1, 3)) == "[2J") {
     d.p += 3;
-    ClearScreen();
+    if (!d.outline) ClearScreen();
     return;
   }
   d.piece += static_cast<char>(kEsc);
@@ -402,15 +426,10 @@ void ReloadExitInfo() {
 // caller, when it exists; colours and paging then off) or ".ASC" added to a
 // name without a dot.
 std::string ResolveName(const std::string& file_name, const std::string& directory, Display& d) {
-  std::string name = file_name;
-  if (!directory.empty()) name = AddBackslash(directory) + name;
-  name = UpperText(name);
-  if (name.find('.') != std::string::npos) return name;
-  if (Door.AnsiGraphics && FileExists(Cut255(name + ".ANS"))) {
-    d.text_color = d.pause_style = d.prompt_color = 0;
-    return Cut255(name + ".ANS");
-  }
-  return Cut255(name + ".ASC");
+  bool ansi_variant = false;
+  const std::string name = DisplayFileName(file_name, directory, Door.AnsiGraphics, &ansi_variant);
+  if (ansi_variant) d.text_color = d.pause_style = d.prompt_color = 0;
+  return name;
 }
 
 int HexDigit(char c) {
@@ -421,6 +440,48 @@ int HexDigit(char c) {
 }
 
 }  // namespace
+
+size_t ShowFileCodeLength(const std::string& line, size_t p) {
+  if (p >= line.size()) return 0;
+  const uint8_t c = static_cast<uint8_t>(line[p]);
+  if (c != 6 && c != 11) return 0;
+  // A code cut off by the end of the line is the control character alone.
+  if (p + 1 >= line.size()) return 1;
+  const char letter = line[p + 1];
+  if (c == 11 && (letter == ']' || letter == '[')) {
+    const size_t wanted = letter == ']' ? 3 : 2;
+    const size_t left = line.size() - (p + 2);
+    return 2 + (left < wanted ? left : wanted);
+  }
+  return 2;
+}
+
+std::string DisplayFileName(const std::string& file_name, const std::string& directory, bool ansi,
+                            bool* ansi_variant) {
+  *ansi_variant = false;
+  std::string name = file_name;
+  if (!directory.empty()) name = AddBackslash(directory) + name;
+  name = UpperText(name);
+  if (name.find('.') != std::string::npos) return name;
+  if (ansi && FileExists(Cut255(name + ".ANS"))) {
+    *ansi_variant = true;
+    return Cut255(name + ".ANS");
+  }
+  return Cut255(name + ".ASC");
+}
+
+DisplayLineOutline OutlineDisplayLine(const std::string& line) {
+  DisplayLineOutline outline;
+  Display d;
+  d.outline = &outline;
+  d.line = line.substr(0, kLineMax);
+  for (d.p = 0; d.p < d.line.size(); ++d.p) {
+    d.piece.clear();
+    TurnCharacter(d);
+    outline.Text += d.piece;
+  }
+  return outline;
+}
 
 void SetHexColor(const std::string& code) {
   // A digit that is not hexadecimal leaves its half of the colour (the

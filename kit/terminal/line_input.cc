@@ -39,6 +39,11 @@ void PrintInCurrentColor(const std::string& text) {
 }  // namespace
 
 std::string InputLine(const std::string& mask, int16_t case_mode, int16_t maximum) {
+  return InputLine(mask, case_mode, maximum, false);
+}
+
+std::string InputLine(const std::string& mask, int16_t case_mode, int16_t maximum,
+                      bool take_high_chars) {
   // A maximum the buffer cannot hold would echo characters that are never
   // stored; keep it within the buffer.
   if (maximum < 0 || maximum > kLongestLine) maximum = kLongestLine;
@@ -48,7 +53,10 @@ std::string InputLine(const std::string& mask, int16_t case_mode, int16_t maximu
     while (Door.ExtendedKey) key = GetKey();
 
     KeyClass kind = Classify(key);
-    if (kind == KeyClass::kControl) kind = Door.ControlCharsOn ? KeyClass::kTyped : KeyClass::kIgnored;
+    if (kind == KeyClass::kControl) {
+      const bool typed = Door.ControlCharsOn || (take_high_chars && key >= 128);
+      kind = typed ? KeyClass::kTyped : KeyClass::kIgnored;
+    }
     if (kind == KeyClass::kIgnored) continue;
     if (kind == KeyClass::kEnter) break;
     if (kind == KeyClass::kErase) {

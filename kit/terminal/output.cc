@@ -183,22 +183,67 @@ void NewLine() {
   if (Door.StatusLineOn) LocalScrollCheck();
 }
 
+namespace {
+
+// Clears the caller's screen in black (black background, `foreground`) and
+// homes the cursor. The colour goes whatever the cache says: a display file
+// may have left the caller's terminal in colours the cache never saw, and a
+// terminal that erases in the current background would clear in them.
+void SendCallerClear(uint8_t foreground) {
+  if (Door.LocalMode) return;
+  for (char ch : ColorSequence(0, foreground, 0) + "\x1B[2J\x1B[H") {
+    SendChar(static_cast<uint8_t>(ch));
+  }
+}
+
+}  // namespace
+
+void AnsiClearScreen(uint8_t foreground) {
+  CheckTime();
+  // The local channel gets what it always got: the colour when the cache
+  // differs (as SetColor gives it, snooping or not), and ESC [2J as caller
+  // text is echoed.
+  const Color wanted{0, foreground, 0};
+  if (wanted != Door.CurrentColor) {
+    for (char ch : ColorSequence(0, foreground, 0)) LocalChannelWrite(static_cast<uint8_t>(ch));
+  }
+  if (Door.SnoopOn || Door.LocalMode) {
+    for (char ch : std::string("\x1B[2J")) LocalChannelWrite(static_cast<uint8_t>(ch));
+  }
+  SendCallerClear(foreground);
+  Door.CurrentColor = Color{0, foreground, 0};
+}
+
 void ClearScreen() {
   pc::TextColor(7);
   pc::TextBackground(0);
-  const std::string clearing = Door.AnsiGraphics ? std::string("\x1B[2J") : std::string("\f");
   if (!Door.StatusLineOn) {
     if (Door.AnsiGraphics) {
-      Print(0, 15, 0, clearing);
+      if (Door.StopKeysOn && Door.OutputStopped) return;
+      AnsiClearScreen(15);
     } else {
       pc::ClrScr();
       SendChar(kFormFeed);
     }
     return;
   }
-  // The status lines stay: the caller gets a form feed (ANSI or not), and
-  // only the local text area, lines 1-23, is cleared.
-  if (!Door.LocalMode) SendChar(kFormFeed);
+  // The status lines stay: only the local text area, lines 1-23, is cleared.
+  // The caller's whole screen is cleared: with a form feed when it has no
+  // ANSI, otherwise in black. The cache then holds the clear's colour, and
+  // the local channel is given that colour too (a colour, no clear), so text
+  // that follows in it looks the same on both screens.
+  if (!Door.LocalMode) {
+    if (Door.AnsiGraphics) {
+      const Color grey{0, 7, 0};
+      if (Door.CurrentColor != grey) {
+        for (char ch : ColorSequence(0, 7, 0)) LocalChannelWrite(static_cast<uint8_t>(ch));
+      }
+      SendCallerClear(7);
+      Door.CurrentColor = grey;
+    } else {
+      SendChar(kFormFeed);
+    }
+  }
   if (Door.SnoopOn) {
     for (int line = 1; line <= 23; ++line) {
       pc::GotoXY(1, line);

@@ -22,7 +22,17 @@ void LocalWrite(const std::string& text, bool add_line_end, uint8_t background,
 void LocalPrint(uint8_t background, uint8_t foreground, uint8_t blink, const std::string& text);
 void LocalPrintLn(uint8_t background, uint8_t foreground, uint8_t blink, const std::string& text);
 void NewLine();
+// Clears the caller's screen (and the local one): form feed without ANSI;
+// with ANSI a colour reset to black, ESC [2J and ESC [H, and the colour cache
+// holds that colour. With the status lines shown the local channel gets only
+// the colour (when the cache held another), never a clear.
 void ClearScreen();
+// Clears an ANSI caller's whole screen so that every terminal clears it in
+// black and homes the cursor: the colour (black background, `foreground`) is
+// sent whatever the colour cache holds, then ESC [2J ESC [H, and the cache
+// holds that colour. The local channel gets the colour only when the cache
+// differed, and ESC [2J.
+void AnsiClearScreen(uint8_t foreground);
 void BackErase(uint8_t c);
 void LocalScrollCheck();
 

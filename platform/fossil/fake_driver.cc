@@ -68,4 +68,18 @@ FakeDriver& LoadFakeDriver() {
   return ref;
 }
 
+ProbeResult FakeDriver::ProbeCharset(int bound_ms, int late_ms) {
+  ++probes;
+  probe_bound_ms = bound_ms;
+  charset = probe_answer.charset;
+  return probe_answer;
+}
+
+int FakeDriver::ScreenRows() {
+  if (screen_rows.empty()) return 0;
+  const int rows = screen_rows.front();
+  if (screen_rows.size() > 1) screen_rows.pop_front();
+  return rows;
+}
+
 }  // namespace fossil

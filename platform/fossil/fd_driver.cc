@@ -55,7 +55,101 @@ bool FdDriver::InputBuffered() const {
 }
 
 void FdDriver::Received(const uint8_t* data, size_t size) {
-  in_buffer_.append(reinterpret_cast<const char*>(data), size);
+  AppendInput(data, size);
+}
+
+void FdDriver::DecodeInput(const uint8_t* data, size_t size) {
+  if (charset_ == Charset::kUtf8) {
+    decoder_.Decode(data, size, in_buffer_);
+  } else {
+    in_buffer_.append(reinterpret_cast<const char*>(data), size);
+  }
+}
+
+void FdDriver::AppendInput(const uint8_t* data, size_t size) {
+  EndLateWindow(false);
+  if (!filtering_) {
+    DecodeInput(data, size);
+    return;
+  }
+  std::string keys;
+  reports_.Feed(data, size, keys);
+  if (probing_) {
+    probe_keys_ += keys;
+  } else {
+    DecodeInput(reinterpret_cast<const uint8_t*>(keys.data()), keys.size());
+  }
+}
+
+void FdDriver::EndLateWindow(bool always) {
+  if (!filtering_ || probing_) return;
+  if (!always && dos::CurrentClock().MonotonicMs() < filter_until_) return;
+  filtering_ = false;
+  std::string keys;
+  reports_.Release(keys);
+  DecodeInput(reinterpret_cast<const uint8_t*>(keys.data()), keys.size());
+}
+
+void FdDriver::Transmit(uint8_t c) {
+  if (charset_ == Charset::kCp437) {
+    Encode(c);
+    return;
+  }
+  for (char b : Utf8ForCaller(c)) Encode(static_cast<uint8_t>(b));
+}
+
+void FdDriver::SetCharset(Charset charset) {
+  charset_ = charset;
+  decoder_ = Utf8Decoder();
+}
+
+ProbeResult FdDriver::ProbeCharset(int bound_ms, int late_ms) {
+  ProbeResult result;
+  EndLateWindow(true);
+  if (hung_up_) return result;
+  dos::Clock& clock = dos::CurrentClock();
+  reports_ = ReportFilter();
+  filtering_ = probing_ = true;
+  probe_keys_.clear();
+  for (const char* p = kProbeBytes; *p; ++p) Encode(static_cast<uint8_t>(*p));
+  const int64_t start = clock.MonotonicMs();
+  const int64_t deadline = start + bound_ms;
+  // A caller who floods the line meanwhile is not read without end: past a
+  // block of kept keys the probe gives up (and the late window is on).
+  while (!hung_up_ && reports_.Reports() == 0 && !dos::PendingTermination() &&
+         probe_keys_.size() < kBlockSize) {
+    WriteSome();
+    if (hung_up_) break;
+    const int64_t left = deadline - clock.MonotonicMs();
+    if (left <= 0) break;
+    pollfd p[2] = {{in_.fd(), POLLIN, 0},
+                   {out_end_.fd(), static_cast<short>(out_.empty() ? 0 : POLLOUT), 0}};
+    const int r = clock.Poll(p, 2, static_cast<int>(left));
+    if (r < 0 && errno != EINTR) break;
+    if (r > 0 && (p[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) {
+      ReadInput(p[0].revents);
+    }
+  }
+  const int64_t now = clock.MonotonicMs();
+  result.waited_ms = static_cast<int>(now - start);
+  probing_ = false;
+  if (reports_.Reports() > 0) {
+    result.column = reports_.Column();
+    // After CR the cursor is in column 1: a UTF-8 terminal shows one glyph.
+    if (result.column == 2) result.charset = Charset::kUtf8;
+    filtering_ = false;
+    reports_.Release(probe_keys_);
+  } else {
+    filter_until_ = now + late_ms;
+  }
+  SetCharset(result.charset);
+  for (const char* p = kProbeWipe; *p; ++p) Encode(static_cast<uint8_t>(*p));
+  std::string kept;
+  kept.swap(probe_keys_);
+  DecodeInput(reinterpret_cast<const uint8_t*>(kept.data()), kept.size());
+  WriteSome();
+  poll_armed_ = true;
+  return result;
 }
 
 void FdDriver::PollInput() {
@@ -180,6 +274,7 @@ void FdDriver::Call(Registers& regs) {
     MarkHungUp();
     out_.clear();
   }
+  if (filtering_) EndLateWindow(false);
   switch (regs.ah()) {
     case 0x1C:
     case 0x04:
@@ -219,7 +314,7 @@ void FdDriver::Call(Registers& regs) {
         }
       }
       if (!hung_up_) {
-        Encode(regs.al());
+        Transmit(regs.al());
         if (out_.size() >= kBlockSize) {
           WriteSome();
           poll_armed_ = true;  // a block went out: the line may be looked at again

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fossil/charset.h"
 #include "platform/fossil/int14.h"
 #include "platform/fossil/line_end.h"
 
@@ -26,15 +27,20 @@ class FdDriver : public Driver {
   bool InputBuffered() const override;
   bool WaitForRoom(int timeout_ms) override;
   std::vector<int> LineFds() const override;
+  void SetCharset(Charset charset) override;
+  ProbeResult ProbeCharset(int bound_ms, int late_ms) override;
 
  protected:
   FdDriver() = default;
   // Sets the descriptors of the line (may be called again, e.g. when a port
   // is opened).
   void Attach(LineEnd in, LineEnd out);
-  // Hands data bytes to the kit's input (a telnet driver decodes first).
+  // Hands bytes read from the line to the kit's input (a telnet driver
+  // decodes its protocol first and passes the data bytes to AppendInput).
   virtual void Received(const uint8_t* data, size_t size);
-  // Puts one byte of the door's output on the line (a telnet driver escapes).
+  // Puts one byte on the line (a telnet driver escapes). Text from the door
+  // reaches it after the character-set codec, the driver's own bytes (a
+  // probe) directly.
   virtual void Encode(uint8_t c) { out_.push_back(static_cast<char>(c)); }
   // Init (0x1C/0x04) for a real port number; false: no such port.
   virtual bool OpenLine(uint16_t port) { return true; }
@@ -44,10 +50,20 @@ class FdDriver : public Driver {
   virtual bool LineHasRoom() { return true; }
   virtual void SetFlowControl(uint8_t mode) {}
 
-  void AppendInput(const std::string& bytes) { in_buffer_ += bytes; }
+  // The caller's data bytes: a report is taken out while the probe or its
+  // late window is on, the rest decoded from the caller's character set.
+  void AppendInput(const uint8_t* data, size_t size);
+  void AppendInput(const std::string& bytes) {
+    AppendInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  }
   void QueueRaw(const std::string& bytes) { out_ += bytes; }
   std::string& OutBuffer() { return out_; }
   void MarkHungUp() { hung_up_ = true; }
+  // Reads what has already arrived on the line (a zero-timeout look).
+  void LookAtLine() {
+    poll_armed_ = true;
+    PollInput();
+  }
   int in_fd() const { return in_.fd(); }
   int out_fd() const { return out_end_.fd(); }
 
@@ -64,6 +80,12 @@ class FdDriver : public Driver {
   // bytes (and, with line_room, until the line has room too). True when
   // reached or the line hung up (output is then dropped).
   bool DrainTo(size_t target, bool line_room, int timeout_ms);
+  // One byte of the door's text through the character-set codec.
+  void Transmit(uint8_t c);
+  // Data bytes decoded from the caller's character set into the input.
+  void DecodeInput(const uint8_t* data, size_t size);
+  // Ends the late window for a report once it is over.
+  void EndLateWindow(bool always);
 
   LineEnd in_;
   LineEnd out_end_;
@@ -76,6 +98,14 @@ class FdDriver : public Driver {
   mutable bool poll_armed_ = true;   // the status call may look at the line once
   // How long a transmit or flush waits for a caller who is not reading.
   int write_bound_ms_ = kDefaultWriteBoundMs;
+
+  Charset charset_ = Charset::kCp437;
+  Utf8Decoder decoder_;
+  ReportFilter reports_;
+  bool filtering_ = false;    // reports are taken out of the keys
+  bool probing_ = false;      // keys are kept until the set is known
+  std::string probe_keys_;    // keys typed during the probe, undecoded
+  int64_t filter_until_ = 0;  // end of the late window (monotonic ms)
 };
 
 // Zero-timeout looks for caller input so far (a test seam for the buffering).

@@ -103,4 +103,19 @@ void FlushDriver() {
   SyncSource();
 }
 
+void SetCallerCharset(Charset charset) {
+  if (g_driver) g_driver->SetCharset(charset);
+}
+
+ProbeResult ProbeCallerCharset(int bound_ms, int late_ms) {
+  if (!g_driver) return {};
+  ProbeResult result = g_driver->ProbeCharset(bound_ms, late_ms);
+  SyncSource();
+  return result;
+}
+
+int CallerScreenRows() {
+  return g_driver ? g_driver->ScreenRows() : 0;
+}
+
 }  // namespace fossil

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/fossil/charset.h"
+
 namespace fossil {
 
 struct Registers {
@@ -47,6 +49,16 @@ class Driver {
   // Why the line could not be set up when the port was opened (a
   // connect-back that found nobody); empty when nothing went wrong.
   virtual std::string Problem() const { return ""; }
+  // The caller's character set: what the door sends as text is translated
+  // and what the caller types decoded (drivers without a host line ignore it).
+  virtual void SetCharset(Charset charset) {}
+  // Asks the caller's terminal (see kProbeBytes) and waits at most bound_ms
+  // for its answer; keys typed meanwhile are kept. Without an answer a report
+  // that comes within late_ms after the bound is swallowed. Also sets the
+  // character set found.
+  virtual ProbeResult ProbeCharset(int bound_ms, int late_ms) { return {}; }
+  // The caller's screen rows as the line reports them; 0 when unknown.
+  virtual int ScreenRows() { return 0; }
 };
 
 void Int14(Registers& regs);
@@ -66,5 +78,11 @@ int DescriptorNamed(const std::string& name);
 
 // Flushes the loaded driver's output (no-op without one).
 void FlushDriver();
+
+// The caller's character set and screen size on the loaded driver (no-ops,
+// cp437 and 0 without one).
+void SetCallerCharset(Charset charset);
+ProbeResult ProbeCallerCharset(int bound_ms, int late_ms);
+int CallerScreenRows();
 
 }  // namespace fossil

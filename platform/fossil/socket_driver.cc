@@ -1,6 +1,7 @@
 // The socket and telnet drivers: the caller is on an inherited connected
 // socket. With socket:N the BBS already speaks telnet and the bytes pass as
-// they are; with telnet:N the door speaks it itself.
+// they are; with telnet:N the door speaks it itself (and learns the caller's
+// window size from it).
 #include <fcntl.h>
 
 #include "platform/fossil/fd_driver.h"
@@ -36,6 +37,12 @@ class TelnetDriver : public FdDriver {
     if (OutBuffer().size() < kReplyCap) QueueRaw(replies);
   }
   void Encode(uint8_t c) override { codec_.Encode(c, OutBuffer()); }
+  // The window size the client reported (NAWS), with a report that has
+  // already arrived read first; 0 until one comes.
+  int ScreenRows() override {
+    LookAtLine();
+    return codec_.WindowRows();
+  }
 
  private:
   TelnetCodec codec_;

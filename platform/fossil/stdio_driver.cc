@@ -1,6 +1,8 @@
 // The stdio driver: the caller is on standard input and output, usually a
 // pty the BBS made. A terminal is put in raw mode (keys one at a time, bytes
-// passed unchanged) and restored when the driver goes.
+// passed unchanged) and restored when the driver goes; its window size is
+// the caller's screen size.
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -23,6 +25,12 @@ class StdioDriver : public FdDriver {
   }
   ~StdioDriver() override {
     if (raw_) tcsetattr(0, TCSANOW, &saved_);
+  }
+  // A pty caller's size: the host sizes the pty from the caller's client.
+  int ScreenRows() override {
+    struct winsize size {};
+    if (!isatty(0) || ioctl(0, TIOCGWINSZ, &size) != 0) return 0;
+    return size.ws_row;
   }
 
  private:

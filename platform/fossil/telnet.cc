@@ -24,6 +24,7 @@ enum Action : uint8_t {
   kNegotiate,  // the option byte of a negotiation
   kSubStart,   // IAC SB
   kSubByte,    // a byte inside a sub-negotiation (counted against the bound)
+  kSubEnd,     // IAC SE: the sub-negotiation is complete
 };
 
 struct Step {
@@ -51,6 +52,7 @@ constexpr Step E(S next) { return {kEmit, next}; }
 constexpr Step D(S next) { return {kDrop, next}; }
 
 // kStep[state][class]. Columns: plain CR NUL LF IAC SE SB verb command.
+// clang-format off
 constexpr Step kStep[static_cast<int>(S::kCount)][kClassCount] = {
     // Data: every byte but IAC is a key; a CR remembers itself.
     {E(S::kData), E(S::kCr), E(S::kData), E(S::kData), D(S::kIac), E(S::kData), E(S::kData),
@@ -73,14 +75,15 @@ constexpr Step kStep[static_cast<int>(S::kCount)][kClassCount] = {
     // IAC inside SB: SE ends it, IAC IAC is an escaped 0xFF of its data. A
     // new SB or a negotiation means the client never closed the old one:
     // take it as the new command. Anything else ends the broken SB.
-    {D(S::kData), D(S::kData), D(S::kData), D(S::kData), {kSubByte, S::kSub}, D(S::kData),
-     {kSubStart, S::kSub}, {kSetVerb, S::kOption}, D(S::kData)},
+    {D(S::kData), D(S::kData), D(S::kData), D(S::kData), {kSubByte, S::kSub},
+     {kSubEnd, S::kData}, {kSubStart, S::kSub}, {kSetVerb, S::kOption}, D(S::kData)},
 };
+// clang-format on
 
 // The options the door agrees to: it echoes and suppresses go-ahead itself,
-// and lets the client suppress go-ahead.
+// and lets the client suppress go-ahead and report its window size.
 bool WeMay(uint8_t option) { return option == kOptEcho || option == kOptSga; }
-bool TheyMay(uint8_t option) { return option == kOptSga; }
+bool TheyMay(uint8_t option) { return option == kOptSga || option == kOptNaws; }
 
 void Reply(std::string& replies, uint8_t verb, uint8_t option) {
   replies.push_back(static_cast<char>(kIac));
@@ -100,9 +103,23 @@ std::string TelnetCodec::Greeting() {
   Reply(bytes, kWill, kOptEcho);
   Reply(bytes, kWill, kOptSga);
   Reply(bytes, kDo, kOptSga);
+  Reply(bytes, kDo, kOptNaws);
   ours_[kOptEcho] = ours_[kOptSga] = Option::kWantYes;
-  theirs_[kOptSga] = Option::kWantYes;
+  theirs_[kOptSga] = theirs_[kOptNaws] = Option::kWantYes;
   return bytes;
+}
+
+void TelnetCodec::SubByte(uint8_t b) {
+  if (sub_length_ < sizeof sub_data_) sub_data_[sub_length_] = b;
+  if (++sub_length_ > kMaxSubnegotiation) state_ = State::kData;
+}
+
+void TelnetCodec::SubEnd() {
+  // NAWS: WIDTH (two bytes) HEIGHT (two bytes), most significant first.
+  if (sub_length_ != 5 || sub_data_[0] != kOptNaws) return;
+  if (theirs_[kOptNaws] != Option::kYes) return;
+  window_cols_ = (sub_data_[1] << 8) | sub_data_[2];
+  window_rows_ = (sub_data_[3] << 8) | sub_data_[4];
 }
 
 void TelnetCodec::Encode(uint8_t c, std::string& wire) {
@@ -162,7 +179,10 @@ void TelnetCodec::Decode(const uint8_t* data, size_t size, std::string& keys,
         sub_length_ = 0;
         break;
       case kSubByte:
-        if (++sub_length_ > kMaxSubnegotiation) state_ = State::kData;
+        SubByte(b);
+        break;
+      case kSubEnd:
+        SubEnd();
         break;
     }
   }

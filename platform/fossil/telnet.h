@@ -20,10 +20,11 @@ constexpr uint8_t kWill = 251;
 constexpr uint8_t kSb = 250;
 constexpr uint8_t kSe = 240;
 constexpr uint8_t kOptEcho = 1;
-constexpr uint8_t kOptSga = 3;  // suppress go-ahead
+constexpr uint8_t kOptSga = 3;    // suppress go-ahead
+constexpr uint8_t kOptNaws = 31;  // negotiate about window size (RFC 1073)
 // A sub-negotiation longer than this is taken as broken and abandoned, so an
-// SB that never ends cannot swallow the caller's keys for good. The door
-// agrees to no option that has sub-negotiations, so none is expected at all.
+// SB that never ends cannot swallow the caller's keys for good. The only one
+// the door reads is the client's window size (four bytes).
 constexpr size_t kMaxSubnegotiation = 512;
 }  // namespace telnet
 
@@ -31,9 +32,10 @@ class TelnetCodec {
  public:
   TelnetCodec();
 
-  // What the door says when the connection starts: it echoes, and both
-  // sides suppress go-ahead (character at a time). The codec counts these
-  // offers as made, so the client's agreement gets no second answer.
+  // What the door says when the connection starts: it echoes, both sides
+  // suppress go-ahead (character at a time), and the client is asked for its
+  // window size. The codec counts these offers as made, so the client's
+  // agreement gets no second answer.
   std::string Greeting();
 
   // Appends byte c as it goes on the wire: 0xFF doubled, a CR that is not
@@ -50,6 +52,9 @@ class TelnetCodec {
   bool WeEcho() const { return ours_[telnet::kOptEcho] == Option::kYes; }
   bool WeSuppressGoAhead() const { return ours_[telnet::kOptSga] == Option::kYes; }
   bool ClientSuppressesGoAhead() const { return theirs_[telnet::kOptSga] == Option::kYes; }
+  // The client's window as its last NAWS report gave it; 0 when none came.
+  int WindowRows() const { return window_rows_; }
+  int WindowColumns() const { return window_cols_; }
 
   enum class State : uint8_t { kData, kCr, kIac, kOption, kSub, kSubIac, kCount };
 
@@ -58,13 +63,18 @@ class TelnetCodec {
   // yet answered.
   enum class Option : uint8_t { kNo, kYes, kWantYes };
   void Negotiate(uint8_t verb, uint8_t option, std::string& replies);
+  void SubByte(uint8_t b);
+  void SubEnd();
 
   State state_ = State::kData;
   uint8_t verb_ = 0;
   size_t sub_length_ = 0;
+  uint8_t sub_data_[5] = {};  // the option byte and the first four data bytes
   bool encode_after_cr_ = false;
   Option ours_[256];    // options the door performs (WILL/WONT from us)
   Option theirs_[256];  // options the client performs (DO/DONT from us)
+  int window_rows_ = 0;
+  int window_cols_ = 0;
 };
 
 }  // namespace fossil

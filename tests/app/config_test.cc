@@ -101,6 +101,71 @@ TEST_F(ConfigTest, MissingFileIsRunTimeError2) {
   EXPECT_NE(local.find("\xFE Getting Configuration"), std::string::npos);
 }
 
+// The quiet reader the checker uses: the same values as the door's reader,
+// the line of every number (blank lines shift them), the number that does
+// not convert, what follows the sixth number; no word on the console and no
+// run-time error raised.
+TEST_F(ConfigTest, QuietReaderKnowsTheLineOfEveryNumber) {
+  struct Case {
+    std::string numbers;
+    int lines[kConfigNumbers];
+    int bad;         // BadNumber
+    int notes_from;  // NotesFirstLine
+    std::vector<std::string> notes;
+  } cases[] = {
+      {"9600\r\n1\r\n2\r\n3\r\n4\r\n5\r\nFind = on\r\nnote", {6, 7, 8, 9, 10, 11}, -1, 12,
+       {"Find = on", "note"}},
+      {"9600\n\n1\n2\r\r\n3\n4\n\n\n5 white\nafter\n", {6, 8, 9, 11, 12, 15}, -1, 16, {"after"}},
+      {"  9600 bps\r\n1 2\r\n3\r\n4\r\n5\r\n6", {6, 7, 8, 9, 10, 11}, -1, 12, {}},
+      {"9600\r\n1\r\n", {6, 7, 0, 0, 0, 0}, -1, 8, {}},  // ends early: no notes
+      {"9600\r\n1\r\n\r\nyellow\r\n4\r\n", {6, 7, 9, 0, 0, 0}, 2, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.numbers);
+    dir.Write("TAVLIN.CFG", kPaths + c.numbers);
+    local.clear();
+    ConfigurationFile file;
+    EXPECT_EQ(ReadConfigurationFile("TAVLIN.CFG", true, &file), c.bad < 0);
+    EXPECT_EQ(local, "");
+    for (int i = 0; i < kConfigNumbers; ++i) EXPECT_EQ(file.Numbers[i].Line, c.lines[i]) << i;
+    EXPECT_EQ(file.BadNumber, c.bad);
+    if (c.bad >= 0) {
+      EXPECT_EQ(file.Fault.number, 106);
+      EXPECT_EQ(file.Numbers[c.bad].Token, "yellow");
+      continue;
+    }
+    EXPECT_EQ(file.NotesFirstLine, c.notes_from);
+    EXPECT_EQ(file.Notes, c.notes);
+    // The door's reader gives the same values.
+    ASSERT_TRUE(Read(kPaths + c.numbers));
+    EXPECT_EQ(Config.MinScrollSpeed, file.Values.MinScrollSpeed);
+    EXPECT_EQ(Config.HeaderColor, file.Values.HeaderColor);
+    EXPECT_EQ(Config.TextPath, file.Values.TextPath);
+  }
+  ::unlink(dir.File("TAVLIN.CFG").c_str());
+  ConfigurationFile missing;
+  EXPECT_FALSE(ReadConfigurationFile("TAVLIN.CFG", true, &missing));
+  EXPECT_FALSE(missing.Opened);
+  EXPECT_EQ(missing.Fault.number, 2);
+}
+
+// The door's reader raises the quiet reader's fault as it was raised, so
+// the error report shows the same place.
+TEST_F(ConfigTest, TheDoorRaisesTheFaultFromWhereItWasRaised) {
+  dir.Write("TAVLIN.CFG", kPaths + "x\r\n");
+  ConfigurationFile file;
+  ReadConfigurationFile("TAVLIN.CFG", false, &file);
+  try {
+    ReadConfiguration();
+    FAIL() << "no run-time error";
+  } catch (const dos::RunTimeFault& f) {
+    EXPECT_EQ(f.number, 106);
+    EXPECT_EQ(f.segment, file.Fault.segment);
+    EXPECT_EQ(f.offset, file.Fault.offset);
+    EXPECT_EQ(f.segment, dos::SourceFileNumber("app/config.cc"));
+  }
+}
+
 TEST_F(ConfigTest, DefaultsAndMissingPaths) {
   struct Case {
     std::string contents;

@@ -34,7 +34,7 @@ std::string WithoutBells(std::string s) {
 TEST_F(MenuTest, PageOfThreeEntriesExactBytes) {
   UseCatalogue(3);
   EXPECT_EQ(RunMenu("EY"), -1);
-  std::string want = "\f";
+  std::string want = "\x1B[0;0;37;40m\x1B[2J\x1B[H";  // cleared in black, cursor home
   want += "\x1B[0;1;31;40m" + Centred("Help Topics") + "\r\n";
   want += "\x1B[0;1;34;40m" + Centred("-----------") + "\r\n";
   want += "\r\n";

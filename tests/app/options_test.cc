@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/settings.h"
+
 namespace {
 
 struct Parsed {
@@ -101,6 +103,26 @@ TEST(OptionsTest, VersionIsOneLineOfTheReleaseForm) {
 
 }  // namespace
 
+// The character set: the command line over VX_CHARSET over TAVLIN.CFG; a
+// value is handed on as it stands (the kit judges it).
+TEST(OptionsTest, CharsetPrecedence) {
+  struct Case {
+    const char *option, *environment, *configuration, *chosen;
+  };
+  const Case cases[] = {
+      {"", "", "", ""},
+      {"", "", "utf8", "utf8"},
+      {"", "auto", "utf8", "auto"},
+      {"cp437", "auto", "utf8", "cp437"},
+      {"utf8", "", "", "utf8"},
+      {"", "bogus", "utf8", "bogus"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ChosenCharset(c.option, c.environment, c.configuration), c.chosen)
+        << c.option << "|" << c.environment << "|" << c.configuration;
+  }
+}
+
 // The environment mirrors fill in what the command line left out; the host's
 // node variable counts only when a drop file is named.
 TEST(OptionsTest, EnvironmentMirrorsAndTheHostsNode) {
@@ -151,3 +173,23 @@ TEST(OptionsTest, EnvironmentMirrorsAndTheHostsNode) {
   unsetenv("VX_DROPFILE");
   unsetenv("SBBSNNUM");
 }
+
+namespace {
+
+// --help lists every setting TAVLIN.CFG may hold, from the door's table.
+TEST(UsageText, NamesEverySetting) {
+  const std::string usage = UsageText();
+  for (size_t i = 0; i < kSettingCount; ++i) {
+    const SettingRow& s = kSettings[i];
+    EXPECT_NE(usage.find(std::string("  ") + s.Name + " = " + SettingValuesText(s)),
+              std::string::npos)
+        << s.Name;
+    // The meaning's line fits an 80-column terminal.
+    const size_t meaning = usage.find(s.Meaning);
+    ASSERT_NE(meaning, std::string::npos) << s.Name;
+    const size_t line_start = usage.rfind('\n', meaning) + 1;
+    EXPECT_LE(usage.find('\n', meaning) - line_start, 80u) << s.Name;
+  }
+}
+
+}  // namespace

@@ -82,7 +82,8 @@ TEST_F(StartUpTest, TypicalCallEndsWithReturningToTheBbs) {
   EXPECT_LT(banner, menu);
   EXPECT_LT(menu, topic);
   EXPECT_LT(topic, ending);
-  const std::string tail = "\f\x1B[0;0;32;40mReturning to \x1B[0;0;37;40mTHE LANTERN BBS\r\n\r\n";
+  const std::string tail =
+      "\x1B[0;0;37;40m\x1B[2J\x1B[H\x1B[0;0;32;40mReturning to \x1B[0;0;37;40mTHE LANTERN BBS\r\n\r\n";
   ASSERT_GE(sent.size(), tail.size());
   EXPECT_EQ(sent.substr(sent.size() - tail.size()), tail);
   EXPECT_NE(sent.find("at 38400 baud"), std::string::npos);

@@ -198,7 +198,7 @@ TEST_F(ViewerTest, LeavingTheViewer) {
     EXPECT_EQ(HaltCode([] { ShowTopic("GUIDE"); }), -1);
     EXPECT_EQ(LeaveFlag, c.leave);
     EXPECT_TRUE(Door.StatusLineOn);
-    const std::string tail = "\x1B[2J\r\n";
+    const std::string tail = "\x1B[0;0;37;40m\x1B[2J\x1B[H\r\n";
     ASSERT_GE(Sent().size(), tail.size());
     EXPECT_EQ(Sent().substr(Sent().size() - tail.size()), tail);
   }

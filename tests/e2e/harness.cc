@@ -273,7 +273,16 @@ Door::Door(const BbsFixture& bbs, const DoorOptions& options) {
   }
   int line_fds[2] = {-1, -1};  // [0] ours, [1] the door's
   std::string slave_name;
-  if (options.line == DoorOptions::Line::kSocket || options.line == DoorOptions::Line::kTelnet) {
+  answer_queries_ = options.answer_queries;
+  const bool on_socket =
+      options.line == DoorOptions::Line::kSocket || options.line == DoorOptions::Line::kTelnet;
+  if (on_socket && options.line_fd >= 0) {
+    line_fds[1] = fcntl(options.line_fd, F_DUPFD_CLOEXEC, 4);
+    if (line_fds[1] < 0) {
+      start_error_ = "dup of the line failed";
+      return;
+    }
+  } else if (on_socket) {
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, line_fds) != 0) {
       start_error_ = "socketpair failed";
       return;
@@ -385,10 +394,10 @@ Door::Door(const BbsFixture& bbs, const DoorOptions& options) {
     if (kind == Line::kInetd) {
       // inetd leaves the caller on 0, 1 and 2 and nothing else open.
     } else if (kind == Line::kInherited) {
-      if (line_fds[1] == options.line_fd) {
-        fcntl(options.line_fd, F_SETFD, 0);
+      if (line_fds[1] == options.inherited_fd) {
+        fcntl(options.inherited_fd, F_SETFD, 0);
       } else {
-        dup2(line_fds[1], options.line_fd);
+        dup2(line_fds[1], options.inherited_fd);
       }
     } else if (line_fds[1] >= 0) {
       if (line_fds[1] == 3) {
@@ -535,7 +544,7 @@ bool Door::Pump(const std::function<bool()>& done, int timeout_ms) {
     if (done()) return true;
     // Answers the terminal gives to the door's queries go back on the line.
     std::string replies = caller_->screen_.TakeReplies();
-    if (!replies.empty()) caller_->Send(replies);
+    if (!replies.empty() && answer_queries_) caller_->Send(replies);
 
     std::vector<pollfd> fds;
     if (caller_->fd_ >= 0 && !caller_->AtReadCap()) fds.push_back({caller_->fd_, POLLIN, 0});

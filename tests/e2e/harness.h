@@ -122,7 +122,7 @@ struct DoorOptions {
   // on (VX_FOSSIL=telnet:3), or on the door's standard input and output
   // through a pty (VX_FOSSIL=stdio). Without VX_FOSSIL, where the test's
   // own arguments or drop file name the line: a TCP socket the door speaks
-  // telnet on inherited as descriptor `line_fd` (kInherited), the same on
+  // telnet on inherited as descriptor `inherited_fd` (kInherited), the same on
   // descriptors 0, 1 and 2 as inetd gives it (kInetd), a connect-back to a
   // port the harness listens on (kListen: raw bytes, accepted when the door
   // connects), or a port the door's command listens on and the harness
@@ -130,7 +130,7 @@ struct DoorOptions {
   // in the arguments and environment values stands for the port.
   enum class Line { kNone, kSocket, kTelnet, kPty, kInherited, kInetd, kListen, kDial };
   Line line = Line::kSocket;
-  int line_fd = 3;         // kInherited: the descriptor the door finds its caller on
+  int inherited_fd = 3;    // kInherited: the descriptor the door finds its caller on
   bool set_fossil = true;  // kPty: set VX_FOSSIL=stdio (false: the command sets it)
   // Standard output is a pipe of one page that nobody reads: local output
   // that waited for room would stall the door.
@@ -150,6 +150,13 @@ struct DoorOptions {
   // Run the door as this user and group (when started as root), so that
   // file modes bind it as they bind a BBS's unprivileged door user.
   int run_as = -1;
+  // With kSocket or kTelnet: this connected socket (not owned) is the door's
+  // line, and the test's own client holds the other end; caller() then has
+  // no line of its own.
+  int line_fd = -1;
+  // The caller's terminal answers the door's queries (a cursor-position
+  // request); false: a terminal that never answers.
+  bool answer_queries = true;
 };
 
 // One step of a scripted call: wait until the text arrives, then send keys.
@@ -276,6 +283,7 @@ class Door {
   bool reaped_ = false;
   ExitStatus status_;
   std::string start_error_;
+  bool answer_queries_ = true;
 };
 
 // Checks that `text` occurs in `haystack`, with a readable failure message.

@@ -160,6 +160,9 @@ TEST_P(HostSetup, TheReadmeLineRunsAFullCall) {
   DoorOptions options;
   options.line = c.line;
   options.set_fossil = false;
+  // A 24-line terminal, so the menu pages as on the drop file's screen
+  // (DOOR32.SYS gives no length; a pty's own size is taken then).
+  options.rows = 24;
   options.local = "";
   options.env = c.env;
   options.binary = argv[0];

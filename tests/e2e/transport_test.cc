@@ -54,7 +54,7 @@ TEST_P(FullCall, EndsWithCodeZeroAfterTheViewerShowedTheDropFilesCaller) {
 
   DoorOptions options;
   options.line = c.line;
-  options.line_fd = c.line_fd;
+  options.inherited_fd = c.line_fd;
   options.local = "";  // the defaults
   options.args = c.args;
   options.env = c.env;
@@ -194,7 +194,7 @@ TEST_P(HangUp, InTheMenuEndsWithCodeOne) {
   bbs.Write(std::string("bbs/") + c.file, c.door32.Text());
   DoorOptions options;
   options.line = c.line;
-  options.line_fd = c.line_fd;
+  options.inherited_fd = c.line_fd;
   options.local = c.line == DoorOptions::Line::kInetd ? "" : "raw";
   options.args = c.args;
   options.env = c.env;

@@ -3,7 +3,8 @@
 // input byte chooses where), then read back line by line in order, backwards
 // and by jumps. Every line must match a plain split of the same bytes: the
 // data ends at the first Ctrl-Z, a line ends at LF, CR or CR LF, and a line
-// keeps its first 255 characters.
+// keeps its first 255 characters. The single pass of the search reads the
+// same lines.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -79,5 +80,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (!ReadLineAt(&lines, n).empty() || !ReadLineAt(&lines, -1).empty()) abort();
   CloseTopicLines(&lines);
+  // The search's single pass gives the same lines.
+  size_t read_once = 0;
+  ReadTopicLinesOnce(Path(), [&](int32_t i, const std::string& line) {
+    if (i != static_cast<int32_t>(read_once) || read_once >= want.size() ||
+        line != want[read_once]) {
+      abort();
+    }
+    ++read_once;
+    return true;
+  });
+  if (read_once != want.size()) abort();
   return 0;
 }

@@ -67,7 +67,7 @@ TEST(Screenshots, PicturesAreTheCallersFinishedScreen) {
   const Expect kExpected[] = {
       {"menu.ans", 1, "The Lantern BBS  -  Help Library"},
       {"menu.ans", 4, "1. Welcome to the Lantern help library"},
-      {"menu.ans", 21, "Enter your choice, or [E] to exit"},
+      {"menu.ans", 21, "Enter your choice, [F] to find, or [E] to exit"},  // Find = on
       {"ansi-topic.ans", 1, "Astrid Lindqvist from Nyhamn, Sweden at 38400 baud"},
       {"ansi-topic.ans", 23, "[T] for Topics"},
       {"plain-topic.ans", 1, "Press [S] to Stop"},

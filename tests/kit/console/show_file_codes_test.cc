@@ -6,6 +6,7 @@
 
 #include "console_fixture.h"
 #include "kit/bbs/exit_info.h"
+#include "kit/bbs/text_utils.h"
 #include "kit/console/show_file.h"
 #include "kit/terminal/output.h"
 #include "platform/dos/exit.h"
@@ -262,6 +263,24 @@ TEST_F(ShowFileCodesTest, CodesCutOffByTheEndOfTheLine) {
   EXPECT_EQ(Sent(), "xN/A\r\nAB\r\n");
 }
 
+// The length of a code as the search leaves it out, which is how far
+// ShowFile moves over it: the cases above once more, and plain characters.
+TEST(ShowFileCodeLength, AsShowFileReadsTheCodes) {
+  const std::string f(1, kCtrlF), k(1, kCtrlK);
+  const struct {
+    std::string line;
+    size_t p, length;
+  } cases[] = {
+      {f + "A rest", 0, 2}, {k + "O", 0, 2},  {k + "]497x", 0, 5}, {k + "]49", 0, 4},
+      {k + "[1Ex", 0, 4},   {k + "[1", 0, 3}, {k + "[", 0, 2},     {"a" + f, 1, 1},
+      {"a" + k, 1, 1},      {f + f, 0, 2},    {"plain", 0, 0},     {"\x1B[0m", 0, 0},
+      {"", 0, 0},           {"ab", 5, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ShowFileCodeLength(c.line, c.p), c.length) << c.line;
+  }
+}
+
 TEST_F(ShowFileCodesTest, ALongValueIsCutToEightyCharactersAndKeepsItsLineEnd) {
   Door.UserCity = std::string(100, 'c');
   EXPECT_EQ(Show(std::string(1, kCtrlF) + "B"), "C" + std::string(79, 'c') + "\r\n");
@@ -400,6 +419,61 @@ TEST_F(ShowFileCodesTest, ALineEndingInACodeGetsItsLineEndAfterTheValue) {
   WriteFile("CODE.ASC", std::string("Hello ") + kCtrlF + "A\r\n" + "next" + kCtrlK + "]497\r\n");
   ShowFile(0, 0, 0, "code", dir);
   EXPECT_EQ(Sent(), "Hello John Smith\r\nnext***MESSAGE*** from\r\n");
+}
+
+// The outline a checker reads marks exactly the codes ShowFile shows as
+// "N/A" with the exit-information record read, for every letter after
+// Ctrl-F and Ctrl-K; their value stays out of its text, "N/A" goes in.
+TEST_F(ShowFileCodesTest, OutlineMarksTheCodesThatAlwaysShowNotAvailable) {
+  Door.ReadExitInfo = true;
+  for (char ctrl : {kCtrlF, kCtrlK}) {
+    for (int c = 0x21; c < 0x7F; ++c) {
+      if (ctrl == kCtrlK && (c == '[' || c == ']')) continue;  // colour and prompt codes
+      const std::string line = std::string("[") + ctrl + static_cast<char>(c) + "]";
+      const bool shown_na = Show(line) == "[N/A]\r\n";
+      const DisplayLineOutline outline = OutlineDisplayLine(line);
+      SCOPED_TRACE(std::string(ctrl == kCtrlF ? "Ctrl-F " : "Ctrl-K ") + static_cast<char>(c));
+      EXPECT_EQ(outline.NotAvailable, shown_na ? std::vector<size_t>{1} : std::vector<size_t>{});
+      EXPECT_EQ(outline.Text, shown_na ? "[N/A]" : "[]");
+    }
+  }
+}
+
+TEST_F(ShowFileCodesTest, OutlineSendsWaitsAndClearsNothing) {
+  struct Case {
+    std::string line;
+    std::string text;
+    std::vector<size_t> not_available;
+  } cases[] = {
+      // Waits, paging switches, clears and the colour code give nothing.
+      {std::string("a\x01") + "b\x17\x04\x05\x0c" + kCtrlK + "[1Ec\x1B[2Jd", "abcd", {}},
+      // Other ANSI sequences pass; prompts give their text.
+      {std::string("\x1B[1;33m") + kCtrlK + "]497!", "\x1B[1;33m***MESSAGE*** from!", {}},
+      // Codes cut off by the end of the line.
+      {std::string("x") + kCtrlF, "xN/A", {1}},
+      {std::string("x") + kCtrlK, "xN/A", {1}},
+      // A Ctrl-F whose letter is a Ctrl-K: the Ctrl-F shows N/A, the Ctrl-K
+      // then takes the next letter.
+      {std::string(1, kCtrlF) + kCtrlK + "B" + kCtrlF + "A", "N/AN/A", {0, 1}},
+  };
+  for (const Case& c : cases) {
+    driver->sent.clear();
+    const DisplayLineOutline outline = OutlineDisplayLine(c.line);
+    EXPECT_EQ(outline.Text, c.text);
+    EXPECT_EQ(outline.NotAvailable, c.not_available);
+    EXPECT_EQ(Sent(), "");
+  }
+}
+
+TEST_F(ShowFileCodesTest, DisplayFileNameIsTheNameShowFileOpens) {
+  WriteFile("HELP.ANS", "x");
+  bool ansi = true;
+  EXPECT_EQ(DisplayFileName("help", dir, false, &ansi), UpperText(dir) + "/HELP.ASC");
+  EXPECT_FALSE(ansi);
+  EXPECT_EQ(DisplayFileName("help", dir, true, &ansi), UpperText(dir) + "/HELP.ANS");
+  EXPECT_TRUE(ansi);
+  EXPECT_EQ(DisplayFileName("rules.txt", "", true, &ansi), "RULES.TXT");
+  EXPECT_FALSE(ansi);
 }
 
 }  // namespace

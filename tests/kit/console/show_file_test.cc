@@ -198,8 +198,10 @@ TEST_F(ShowFileTest, ClearsKeepTheStatusLines) {
             "three\r\n"
             "\x1B[2jfour\r\n");
   ShowFile(0, 0, 0, "clr", dir);
-  // With the status lines shown the caller gets form feeds, ANSI or not.
-  EXPECT_EQ(Sent(), "one\r\n\ftwo\r\nthree\r\n\ffour\r\n");
+  // With the status lines shown the ANSI caller's whole screen is cleared in
+  // black and homed; only the local text area is cleared.
+  const std::string clear = "\x1B[0;0;37;40m\x1B[2J\x1B[H";
+  EXPECT_EQ(Sent(), "one\r\n" + clear + "two\r\nthree\r\n" + clear + "four\r\n");
   EXPECT_EQ(ScreenText(1), "four");
   for (int line = 2; line <= 23; ++line) EXPECT_EQ(ScreenText(line), "") << line;
   EXPECT_EQ(ScreenText(24), " BAR");
@@ -211,7 +213,8 @@ TEST_F(ShowFileTest, AnsiClearSequenceForAnAnsiCaller) {
   Door.AnsiGraphics = true;
   WriteFile("CLR.ASC", "\x1B[2Jx\r\n");
   ShowFile(0, 0, 0, "clr", dir);
-  EXPECT_EQ(Sent(), "\x1B[2Jx\r\n");  // sent by the screen clear, not passed on
+  // Sent by the screen clear (colour, clear, home), not passed on.
+  EXPECT_EQ(Sent(), "\x1B[0;1;37;40m\x1B[2J\x1B[Hx\r\n");
   EXPECT_EQ(ScreenText(1), "x");
 }
 

@@ -1,9 +1,10 @@
 // Line input and prompts: the editing keys, the length limit and its bell,
 // masked echo, control characters, the prompt that wipes itself, and the
 // caller's ANSI cursor moves.
+#include "kit/terminal/line_input.h"
+
 #include <gtest/gtest.h>
 
-#include "kit/terminal/line_input.h"
 #include "kit/terminal/terminal_test_fixture.h"
 
 namespace terminal_test {
@@ -11,7 +12,9 @@ namespace {
 
 using LineInputTest = TerminalTest;
 
-std::string Extended(uint8_t scan) { return std::string(1, '\0') + static_cast<char>(scan); }
+std::string Extended(uint8_t scan) {
+  return std::string(1, '\0') + static_cast<char>(scan);
+}
 
 TEST_F(LineInputTest, FullLineRingsTheBellAndStillTakesEnter) {
   driver->Type("abc\r");
@@ -64,6 +67,19 @@ TEST_F(LineInputTest, ControlCharactersFollowTheKeyTable) {
   driver->Type(ignored + "\r");
   EXPECT_EQ(InputLine("", 0, 100), ignored);
   EXPECT_EQ(Sent(), ignored + "\r\n");
+}
+
+// The search's input takes the letters of code page 437 (128-255) as typed
+// characters, but the control characters stay ignored.
+TEST_F(LineInputTest, HighCharactersCanBeTakenWithoutTheControlCharacters) {
+  driver->Type(
+      "\x01"
+      "caf\x82\x09\x8E\xFF\x1B\r");
+  EXPECT_EQ(InputLine("", 0, 30, true), "caf\x82\x8E\xFF");
+  EXPECT_EQ(Sent(), "caf\x82\x8E\xFF\r\n");
+  ClearOutput();
+  driver->Type("caf\x82\r");
+  EXPECT_EQ(InputLine("", 0, 30, false), "caf");
 }
 
 TEST_F(LineInputTest, SysopKeysDuringInputNeverReachTheLine) {
@@ -135,8 +151,8 @@ TEST_F(LineInputTest, AnsiGotoXYTakesTheRowFirstAndKeepsToTheScreen) {
     int row, column;
     const char* sent;
   } cases[] = {
-      {5, 10, "\x1B[5;10H"}, {25, 80, "\x1B[25;80H"}, {0, 0, "\x1B[0;0H"},
-      {26, 1, ""},           {1, 81, ""},             {-1, 5, ""},
+      {5, 10, "\x1B[5;10H"}, {25, 80, "\x1B[25;80H"}, {0, 0, "\x1B[0;0H"}, {26, 1, ""}, {1, 81, ""},
+      {-1, 5, ""},
   };
   for (const auto& c : cases) {
     ClearOutput();

@@ -260,11 +260,22 @@ TEST_F(OutputTest, ExtendedKeyIsTestedAsAStopKeyByItsScanCode) {
 }
 
 TEST_F(OutputTest, ClearScreenWithoutStatusLines) {
-  // ANSI: the clear goes through Print, switching to bright white first.
+  // ANSI: bright white on black, then clear and home; the local channel
+  // gets the colour and ESC [2J as it always did.
   Door.AnsiGraphics = true;
   Door.CurrentColor.foreground = 7;
   ClearScreen();
-  EXPECT_EQ(Sent(), kEsc + "[0;1;37;40m" + kEsc + "[2J");
+  EXPECT_EQ(Sent(), kEsc + "[0;1;37;40m" + kEsc + "[2J" + kEsc + "[H");
+  EXPECT_EQ(local, kEsc + "[0;1;37;40m" + kEsc + "[2J");
+  // Snoop off: the colour still reaches the local channel (as SetColor's
+  // does), the clear does not.
+  ClearOutput();
+  Door.SnoopOn = false;
+  Door.CurrentColor.foreground = 7;
+  ClearScreen();
+  EXPECT_EQ(Sent(), kEsc + "[0;1;37;40m" + kEsc + "[2J" + kEsc + "[H");
+  EXPECT_EQ(local, kEsc + "[0;1;37;40m");
+  Door.SnoopOn = true;
 
   // No ANSI: a form feed to the caller, the whole local screen cleared.
   ClearOutput();
@@ -279,23 +290,62 @@ TEST_F(OutputTest, ClearScreenWithoutStatusLines) {
 }
 
 TEST_F(OutputTest, ClearScreenWithStatusLinesKeepsLines24And25) {
-  Door.AnsiGraphics = true;  // a form feed all the same
+  // An ANSI caller's screen is cleared in black and homed; the local screen
+  // keeps its status lines and gets no clear, only the colour the cache now
+  // holds.
+  Door.AnsiGraphics = true;
   Door.StatusLineOn = true;
   for (int line = 1; line <= 25; ++line) pc::Video().At(5, line).ch = '#';
   pc::GotoXY(30, 12);
   ClearScreen();
-  EXPECT_EQ(Sent(), "\f");
+  EXPECT_EQ(Sent(), kEsc + "[0;0;37;40m" + kEsc + "[2J" + kEsc + "[H");
+  EXPECT_EQ(local, kEsc + "[0;0;37;40m");
   for (int line = 1; line <= 23; ++line) EXPECT_EQ(ScreenText(line), "") << line;
   EXPECT_EQ(pc::Video().At(5, 24).ch, '#');
   EXPECT_EQ(pc::Video().At(5, 25).ch, '#');
   EXPECT_EQ(pc::WhereX(), 1);
   EXPECT_EQ(pc::WhereY(), 1);
   EXPECT_EQ(pc::TextAttr(), 0x07);  // light grey on black
+  // No ANSI: a form feed, as before.
+  ClearOutput();
+  Door.AnsiGraphics = false;
+  ClearScreen();
+  EXPECT_EQ(Sent(), "\f");
+}
+
+// The clear sends its colour even when the cache already holds it (a display
+// file's own colour codes pass the cache by), and the cache then holds what
+// was sent, so the next text in another colour gets its sequence.
+TEST_F(OutputTest, AnsiClearSendsItsColourWhateverTheCacheAndKeepsTheCacheTrue) {
+  Door.AnsiGraphics = true;
+  for (bool status_lines : {false, true}) {
+    SCOPED_TRACE(status_lines);
+    ClearOutput();
+    Door.StatusLineOn = status_lines;
+    const uint8_t fg = status_lines ? 7 : 15;
+    Print(0, fg, 0, "\x1B[44m");  // the terminal is blue now; the cache does not know
+    ClearOutput();
+    ClearScreen();
+    const std::string colour = ColorSequence(0, fg, 0);
+    EXPECT_EQ(Sent(), colour + kEsc + "[2J" + kEsc + "[H");
+    EXPECT_EQ(Door.CurrentColor, (Color{0, fg, 0}));
+    ClearOutput();
+    Print(0, fg, 0, "a");
+    Print(1, 7, 0, "b");
+    EXPECT_EQ(Sent(), "a" + ColorSequence(1, 7, 0) + "b");
+  }
+  // In a local call the caller gets nothing.
+  ClearOutput();
+  Door.LocalMode = true;
+  Door.StatusLineOn = true;
+  ClearScreen();
+  EXPECT_EQ(Sent(), "");
 }
 
 // ClearScreen sets the console's own colour to grey for its clearing; the
-// colour of the text that follows is still the caller's. Text in the colour
-// held by CurrentColor (no sequence goes out) shows in it on both screens.
+// colour of the text that follows is the caller's. The ANSI caller's clear
+// leaves both screens in grey on black, so the text after it gets its own
+// colour's sequence, and shows in it on both screens.
 TEST_F(OutputTest, AfterClearScreenTextInAnUnchangedColourKeepsItOnTheLocalScreen) {
   Door.AnsiGraphics = true;
   Door.StatusLineOn = true;
@@ -303,7 +353,7 @@ TEST_F(OutputTest, AfterClearScreenTextInAnUnchangedColourKeepsItOnTheLocalScree
   ClearOutput();
   ClearScreen();
   Print(1, 14, 0, "after");
-  EXPECT_EQ(Sent(), "\fafter");  // no sequence: the caller's terminal is still yellow on blue
+  EXPECT_EQ(Sent(), kEsc + "[0;0;37;40m" + kEsc + "[2J" + kEsc + "[H" + kEsc + "[0;1;33;44mafter");
   EXPECT_EQ(ScreenText(1), "after");
   for (int column = 1; column <= 5; ++column) {
     EXPECT_EQ(pc::Video().At(column, 1).attr, 0x1E) << column;
@@ -315,6 +365,14 @@ TEST_F(OutputTest, AfterClearScreenTextInAnUnchangedColourKeepsItOnTheLocalScree
     EXPECT_EQ(pc::Video().At(80, line).attr, 0x07) << line;
   }
   EXPECT_EQ(pc::Video().At(6, 1).attr, 0x07);
+
+  // Text in the clear's own colour needs no sequence, and is grey on black
+  // on the local screen as on the caller's.
+  ClearScreen();
+  ClearOutput();
+  Print(0, 7, 0, "grey");
+  EXPECT_EQ(Sent(), "grey");
+  EXPECT_EQ(pc::Video().At(1, 1).attr, 0x07);
 }
 
 TEST_F(OutputTest, ClearScreenWithStatusLinesAndSnoopOffLeavesTheTextArea) {

@@ -54,7 +54,10 @@ struct DecodeCase {
 TEST(TelnetDecode, TableOfCases) {
   const std::vector<DecodeCase> cases = {
       {"plain text and CP437 bytes pass", "ab\xFE\xF0\xFA", "ab\xFE\xF0\xFA", ""},
-      {"IAC IAC is one 0xFF", B({'a', kIac, kIac, 'b'}), "a\xFF" "b", ""},
+      {"IAC IAC is one 0xFF", B({'a', kIac, kIac, 'b'}),
+       "a\xFF"
+       "b",
+       ""},
       {"CR NUL is CR", B({'\r', 0, 'x'}), "\rx", ""},
       {"CR LF is CR", "\r\nx", "\rx", ""},
       {"lone CR stays", "\rx", "\rx", ""},
@@ -69,7 +72,8 @@ TEST(TelnetDecode, TableOfCases) {
        B({kIac, kWont, 24})},
       {"SB broken by a plain byte after IAC", B({kIac, kSb, 24, kIac, 'x', 'k'}), "k", ""},
       {"DO unknown refused", B({kIac, kDo, 24}), "", B({kIac, kWont, 24})},
-      {"WILL unknown refused", B({kIac, kWill, 31}), "", B({kIac, kDont, 31})},
+      {"WILL unknown refused", B({kIac, kWill, 24}), "", B({kIac, kDont, 24})},
+      {"WILL NAWS agreed", B({kIac, kWill, kOptNaws}), "", B({kIac, kDo, kOptNaws})},
       {"DO ECHO agreed", B({kIac, kDo, kOptEcho}), "", B({kIac, kWill, kOptEcho})},
       {"DO SGA agreed", B({kIac, kDo, kOptSga}), "", B({kIac, kWill, kOptSga})},
       {"WILL SGA agreed", B({kIac, kWill, kOptSga}), "", B({kIac, kDo, kOptSga})},
@@ -113,18 +117,63 @@ TEST(TelnetDecode, AgreementToTheGreetingIsNotAnsweredAgain) {
   EXPECT_EQ(d.replies, "");
 }
 
-TEST(TelnetDecode, GreetingOffersEchoAndSuppressGoAhead) {
+TEST(TelnetDecode, GreetingOffersEchoAndSuppressGoAheadAndAsksForTheWindowSize) {
   TelnetCodec codec;
-  EXPECT_EQ(codec.Greeting(),
-            B({kIac, kWill, kOptEcho, kIac, kWill, kOptSga, kIac, kDo, kOptSga}));
+  EXPECT_EQ(codec.Greeting(), B({kIac, kWill, kOptEcho, kIac, kWill, kOptSga, kIac, kDo, kOptSga,
+                                 kIac, kDo, kOptNaws}));
+}
+
+// The client's window size (NAWS): width and height, most significant byte
+// first, 0xFF doubled; the last report counts. A report of the wrong length,
+// or one from a client that refused NAWS, changes nothing.
+TEST(TelnetDecode, WindowSizeReports) {
+  struct Case {
+    const char* name;
+    std::string wire;
+    int rows, cols;
+  };
+  const std::string will = B({kIac, kWill, kOptNaws});
+  auto naws = [](std::initializer_list<int> data) {
+    return B({kIac, kSb, kOptNaws}) + B(data) + B({kIac, kSe});
+  };
+  const Case cases[] = {
+      {"80x24", will + naws({0, 80, 0, 24}), 24, 80},
+      {"two reports: the last counts", will + naws({0, 80, 0, 24}) + naws({0, 132, 0, 50}), 50,
+       132},
+      {"255 doubled", will + naws({0, kIac, kIac, 1, 0}), 256, 255},
+      {"short report ignored", will + naws({0, 80, 0}), 0, 0},
+      {"long report ignored", will + naws({0, 80, 0, 24, 0}), 0, 0},
+      {"refused NAWS: report ignored", B({kIac, kWont, kOptNaws}) + naws({0, 80, 0, 24}), 0, 0},
+      {"keys around a report", "a" + will + naws({0, 80, 0, 30}) + "b", 30, 80},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (bool split : {false, true}) {
+      TelnetCodec codec;
+      codec.Greeting();
+      std::string keys, replies;
+      const auto* bytes = reinterpret_cast<const uint8_t*>(c.wire.data());
+      if (split) {
+        for (size_t i = 0; i < c.wire.size(); ++i) codec.Decode(bytes + i, 1, keys, replies);
+      } else {
+        codec.Decode(bytes, c.wire.size(), keys, replies);
+      }
+      EXPECT_EQ(codec.WindowRows(), c.rows);
+      EXPECT_EQ(codec.WindowColumns(), c.cols);
+      EXPECT_EQ(keys, std::string(c.name).find("keys") == 0 ? "ab" : "");
+    }
+  }
 }
 
 // A sequence cut off at the end of the input holds back nothing the caller
 // typed before it, and the next read completes it.
 TEST(TelnetDecode, CutOffSequenceHoldsNoKeysAndResumes) {
-  const std::vector<std::string> prefixes = {
-      B({'a', kIac}), B({'a', kIac, kDo}), B({'a', kIac, kSb}), B({'a', kIac, kSb, 24, 1}),
-      B({'a', kIac, kSb, 24, kIac}), B({'a', '\r'})};
+  const std::vector<std::string> prefixes = {B({'a', kIac}),
+                                             B({'a', kIac, kDo}),
+                                             B({'a', kIac, kSb}),
+                                             B({'a', kIac, kSb, 24, 1}),
+                                             B({'a', kIac, kSb, 24, kIac}),
+                                             B({'a', '\r'})};
   for (const auto& p : prefixes) {
     SCOPED_TRACE(testing::PrintToString(p));
     TelnetCodec codec;

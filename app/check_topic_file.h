@@ -1,0 +1,41 @@
+// The library checker's look at one topic or display file: what a caller's
+// screen would make of its bytes, read in lines (ended by LF, CR or CR LF)
+// as the ANSI viewer shows them (as they are) and as ShowFile shows them to
+// callers without ANSI (with its control codes).
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The columns of the caller's screen a line may take.
+constexpr int kScreenColumns = 79;
+
+struct FileProblem {
+  int Line = 0;  // from 1, counted as an editor counts (LF, CR or CR LF end a line)
+  std::string Message;
+};
+
+// Which readers show the file: the ANSI viewer, ShowFile, or both (a topic
+// name with an extension is one file for both kinds of caller).
+struct TopicReaders {
+  bool Viewer = false;
+  bool ShowFile = false;
+};
+
+// Checks the bytes of one file: lines wider than 79 columns as the caller's
+// screen counts them (ANSI sequences take no column, cursor moves take
+// theirs), lines the reader cuts at 255 characters, ShowFile codes that show
+// "N/A" whatever the drop file says, a Ctrl-Z before the end that does not start a SAUCE record,
+// text that looks like UTF-8. One problem a line, in line order.
+std::vector<FileProblem> CheckTopicText(const std::string& bytes, TopicReaders readers);
+
+// When every byte above 127 of text belongs to a UTF-8 sequence and there is
+// at least one (text in CP437 nearly always has a byte that is not): the
+// message for it, with *offset where the first sequence starts; otherwise "".
+std::string Utf8Problem(const std::string& text, size_t* offset);
+
+// The columns one line takes on the caller's screen: the furthest column the
+// cursor reaches while the bytes are drawn (ANSI sequences take none, cursor
+// forward, back and column moves move it, a tab goes to the next multiple of
+// eight, CR and backspace go back).
+int ScreenColumns(const std::string& line);

@@ -1,0 +1,100 @@
+// The search over a help library, on the read-only catalogue walk and the
+// viewer's buffered line reader.
+#include "app/find_search.h"
+
+#include <set>
+
+#include "app/library_walk.h"
+#include "app/viewer.h"
+#include "kit/bbs/door_state.h"
+#include "kit/bbs/text_utils.h"
+#include "kit/console/show_file.h"
+#include "platform/dos/exit.h"
+
+namespace {
+
+class Searcher : public LibraryVisitor {
+ public:
+  explicit Searcher(const FindWords& words) : words_(words) {}
+
+  void OnTopic(const std::string& catalogue_path, int line, const std::string& name,
+               const std::string& description) override {
+    if (result_.more) return;
+    const std::string path = TopicFileForCaller(name);
+    if (path.empty()) return;
+    // One entry per file: a file two catalogues name is listed once.
+    if (!files_.insert(UpperText(path)).second) return;
+
+    FoundTopic found{name, description, path, -1};
+    uint32_t mask = WordsInLine(words_, description, &scratch_);
+    const uint32_t all = words_.AllMask();
+    try {
+      ReadTopicLinesOnce(path, [&](int32_t i, const std::string& text) {
+        const uint32_t here = WordsInLine(words_, text, &scratch_);
+        if (here != 0 && found.first_line < 0) found.first_line = i;
+        mask |= here;
+        // Every word found, and the first line holding one is known.
+        return !(mask == all && found.first_line >= 0);
+      });
+    } catch (const dos::RunTimeFault&) {
+      return;  // unreadable: skipped like a missing file
+    }
+    if (mask != all) return;
+    if (static_cast<int>(result_.topics.size()) == kMaxEntries) {
+      result_.more = true;
+      return;
+    }
+    result_.topics.push_back(found);
+  }
+
+  FindResult& result() { return result_; }
+
+ private:
+  const FindWords& words_;
+  FindResult result_;
+  std::set<std::string> files_;
+  std::string scratch_;
+};
+
+}  // namespace
+
+std::string TopicFileForCaller(const std::string& name) {
+  if (Door.AnsiGraphics) {
+    const std::string path = ResolveTopicFile(name);
+    return FileOpens(path) ? path : std::string();
+  }
+  bool ansi_variant = false;
+  const std::string path =
+      DisplayFileName(Cut255(TrimRight(name)), Cut255(Config.TextPath), false, &ansi_variant);
+  return FileOpens(path) ? path : std::string();
+}
+
+FindResult SearchLibrary(const std::string& catalogue_name, const FindWords& words) {
+  Searcher searcher(words);
+  if (!words.empty()) WalkLibrary(catalogue_name, searcher);
+  return searcher.result();
+}
+
+int32_t NextMatchingLine(TopicLines* lines, int32_t after, const FindWords& words) {
+  const int32_t total = LineCount(*lines);
+  std::string scratch;
+  for (int32_t step = 1; step <= total; ++step) {
+    int32_t i = after + step;
+    if (i >= total || i < 0) i = ((i % total) + total) % total;
+    if (WordsInLine(words, ReadLineAt(lines, i), &scratch) != 0) return i;
+  }
+  return -1;
+}
+
+CatalogueTable ResultsTable(const FindResult& result) {
+  CatalogueTable table;
+  int n = 0;
+  for (const FoundTopic& t : result.topics) {
+    if (n == kMaxEntries) break;
+    ++n;
+    table.EntryName[n] = t.name;
+    table.EntryDescription[n] = t.description;
+  }
+  table.EntryCount = static_cast<uint8_t>(n);
+  return table;
+}
