@@ -1,7 +1,7 @@
 // The connect-back driver: the host waits on a TCP port for the door, then
 // bridges that connection to the caller and does the telnet work itself, so
 // the bytes pass as they are. The connection is made when the door opens
-// its port, within kConnectBoundMs for the name look-up and the connect
+// its port, within a bound (kConnectBoundMs) for the name look-up and the connect
 // together; a refused, timed-out or later lost connection reads as no
 // carrier.
 #include <fcntl.h>
@@ -146,7 +146,8 @@ int ConnectTo(const addrinfo& ai, int64_t deadline, int* error) {
 
 class ConnectDriver : public FdDriver {
  public:
-  explicit ConnectDriver(const ConnectAddress& address) : address_(address) {
+  ConnectDriver(const ConnectAddress& address, int bound_ms)
+      : address_(address), bound_ms_(bound_ms) {
     Attach(LineEnd(), LineEnd());  // no line (and no carrier) until the port is opened
   }
   ~ConnectDriver() override {
@@ -162,7 +163,7 @@ class ConnectDriver : public FdDriver {
   bool OpenLine(uint16_t port) override {
     if (tried_) return true;
     tried_ = true;
-    const int64_t deadline = NowMs() + kConnectBoundMs;
+    const int64_t deadline = NowMs() + bound_ms_;
     addrinfo* list = Resolve(address_, deadline, &problem_);
     int error = ECONNREFUSED;
     for (addrinfo* ai = list; ai && fd_ < 0; ai = ai->ai_next) {
@@ -185,6 +186,7 @@ class ConnectDriver : public FdDriver {
   }
 
   ConnectAddress address_;
+  int bound_ms_;
   bool tried_ = false;
   int fd_ = -1;
   std::string problem_;
@@ -192,10 +194,10 @@ class ConnectDriver : public FdDriver {
 
 }  // namespace
 
-std::unique_ptr<FdDriver> MakeConnectDriver(const std::string& address) {
+std::unique_ptr<FdDriver> MakeConnectDriver(const std::string& address, int bound_ms) {
   ConnectAddress parsed;
   if (!ParseConnectAddress(address, &parsed)) return nullptr;
-  return std::make_unique<ConnectDriver>(parsed);
+  return std::make_unique<ConnectDriver>(parsed, bound_ms);
 }
 
 }  // namespace fossil

@@ -123,8 +123,9 @@ std::unique_ptr<FdDriver> MakeSerialDriver();
 std::unique_ptr<FdDriver> MakeSerialDriverOn(int fd);
 // A connect-back TCP socket to ADDRESS (PORT, HOST:PORT or [IPv6]:PORT),
 // connected when the port is opened; nullptr for an address of no form.
-std::unique_ptr<FdDriver> MakeConnectDriver(const std::string& address);
-// How long the connect-back's name look-up and connect may take together.
+// The name look-up and the connect together may take bound_ms.
 constexpr int kConnectBoundMs = 5000;
+std::unique_ptr<FdDriver> MakeConnectDriver(const std::string& address,
+                                            int bound_ms = kConnectBoundMs);
 
 }  // namespace fossil

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/dos/clock.h"
 #include "platform/fossil/connect_address.h"
@@ -186,6 +187,40 @@ TEST_F(ConnectDriverTest, RefusedIsNoCarrierWithTheReason) {
   EXPECT_FALSE(Carrier());
   EXPECT_EQ(LoadedDriver()->Problem(),
             "No connection to 127.0.0.1:" + std::to_string(port) + ": Connection refused");
+}
+
+// A host that never answers (a listener whose queue is full drops the
+// door's SYN) costs the door the bound, not a hang.
+TEST_F(ConnectDriverTest, AHostThatNeverAnswersCostsTheBoundOnly) {
+  const int port = Listen();
+  ASSERT_EQ(listen(listener, 0), 0);
+  // Fill the queue: connections nobody accepts.
+  std::vector<int> waiting;
+  for (int i = 0; i < 4; ++i) {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    waiting.push_back(fd);
+  }
+  poll(nullptr, 0, 50);
+  LoadDriver(MakeConnectDriver(std::to_string(port), 300));
+  const auto start = dos::CurrentClock().MonotonicMs();
+  EXPECT_TRUE(OpenPort());
+  const auto took = dos::CurrentClock().MonotonicMs() - start;
+  const std::string problem = LoadedDriver()->Problem();
+  if (problem.empty()) {
+    for (int fd : waiting) close(fd);
+    GTEST_SKIP() << "this system's queue took the connection";
+  }
+  EXPECT_FALSE(Carrier());
+  EXPECT_GE(took, 250);
+  EXPECT_LT(took, 2000);
+  EXPECT_EQ(problem, "No connection to 127.0.0.1:" + std::to_string(port) +
+                         ": Connection timed out");
+  for (int fd : waiting) close(fd);
 }
 
 TEST_F(ConnectDriverTest, AnAddressOfNoFormLoadsNoDriver) {
