@@ -218,8 +218,8 @@ TEST_F(ConnectDriverTest, AHostThatNeverAnswersCostsTheBoundOnly) {
   EXPECT_FALSE(Carrier());
   EXPECT_GE(took, 250);
   EXPECT_LT(took, 2000);
-  EXPECT_EQ(problem, "No connection to 127.0.0.1:" + std::to_string(port) +
-                         ": Connection timed out");
+  EXPECT_EQ(problem,
+            "No connection to 127.0.0.1:" + std::to_string(port) + ": Connection timed out");
   for (int fd : waiting) close(fd);
 }
 
