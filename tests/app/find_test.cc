@@ -235,6 +235,14 @@ TEST_F(FindFlowTest, NothingFoundAndEmptyAnswers) {
   ASSERT_NE(message, std::string::npos);
   EXPECT_NE(Sent().find(CenterText("Help Topics", 79), message), std::string::npos);
   EXPECT_EQ(Screen().Row(1), TrimRight(CenterText("Help Topics", 79)));
+  // Two seconds, as the menu's other messages; an empty answer waits for
+  // nothing.
+  int64_t start = clock.MonotonicMs();
+  EXPECT_EQ(Run("fnowhere\rEY"), -1);
+  EXPECT_GE(clock.MonotonicMs() - start, 2000);
+  start = clock.MonotonicMs();
+  EXPECT_EQ(Run("f\rEY"), -1);
+  EXPECT_LT(clock.MonotonicMs() - start, 2000);
 
   EXPECT_EQ(Run("f\r"), kInactive);
   EXPECT_FALSE(HasSent("Nothing found"));
