@@ -47,6 +47,17 @@ pc::CallerLine DisplayLine(const LineChoice& choice) {
   return line;
 }
 
+// A line the sysop must read about the caller's line: on the local console,
+// and, when the local display shows nothing (the default once the line came
+// from an option or a drop-file handle and standard output is no terminal),
+// also after the exit message, which then goes to standard error.
+void LineNote(const std::string& note) {
+  LocalPrintLn(0, 15, 0, note);
+  if (pc::CurrentLocalTarget() != pc::LocalTarget::kNone) return;
+  if (!Door.ExitNote.empty()) Door.ExitNote += "\r\n";
+  Door.ExitNote += note;
+}
+
 }  // namespace
 
 LineChoice ChooseCallerLine(const Options& options, const std::string& vx_fossil, bool new_style,
@@ -143,7 +154,7 @@ void StartCallerLine() {
   }
   if (choice.remote) Door.LocalMode = false;
   if (!pc::LocalDisplayStarted()) pc::StartLocalDisplay(DisplayLine(choice));
-  for (const std::string& note : choice.notes) LocalPrintLn(0, 15, 0, note);
+  for (const std::string& note : choice.notes) LineNote(note);
 }
 
 void StartLocalDisplayBeforeExit() {
@@ -170,5 +181,5 @@ void ReportLineProblem() {
   fossil::Driver* driver = fossil::LoadedDriver();
   if (!driver || Door.LocalMode) return;
   const std::string problem = driver->Problem();
-  if (!problem.empty()) LocalPrintLn(0, 15, 0, "\xFE " + problem);
+  if (!problem.empty()) LineNote("\xFE " + problem);
 }

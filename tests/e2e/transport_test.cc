@@ -309,6 +309,56 @@ INSTANTIATE_TEST_SUITE_P(
                    {"\xFE --socket=0 is not a connected socket"}}),
     [](const ::testing::TestParamInfo<NoLineCase>& info) { return std::string(info.param.what); });
 
+// With VX_LOCAL unset and standard output a pipe, a line from an option or
+// a drop-file handle leaves the local display at none: what the sysop must
+// read of a line that could not be had follows the exit message on standard
+// error, where it is the only thing the sysop sees.
+TEST(LineNotes, WithNoLocalDisplayFollowTheExitMessageOnStandardError) {
+  struct Case {
+    const char* what;
+    Door32File door32;
+    std::vector<std::string> args;
+    int code;
+    std::vector<std::string> lines;  // after the exit message, in this order
+  };
+  const int port = UnusedPort();
+  const Case cases[] = {
+      {"HandleThatIsNoSocket",
+       Door32(2, 7),
+       {"--dropfile=bbs/DOOR32.SYS"},
+       0,
+       {"\xFE Drop file: comm type 2, handle 7 is not a connected socket",
+        "\xFE Set --socket=N, --connect=ADDRESS or VX_FOSSIL for the caller's line"}},
+      {"SocketOptionOnAPipe",
+       Door32(0, -1),
+       {"--dropfile=bbs/DOOR32.SYS", "--socket=0"},
+       0,
+       {"\xFE --socket=0 is not a connected socket",
+        "\xFE Give the descriptor the BBS passes the caller's socket on"}},
+      {"RefusedConnectBack",
+       Door32(0, -1),
+       {"--dropfile=bbs/DOOR32.SYS", "--connect=" + std::to_string(port)},
+       1,
+       {"\xFE No connection to 127.0.0.1:" + std::to_string(port) + ": Connection refused"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BbsFixture bbs;
+    bbs.WriteStandardSet(DorinfoFile());
+    bbs.Write("bbs/DOOR32.SYS", c.door32.Text());
+    DoorOptions options;
+    options.line = DoorOptions::Line::kNone;
+    options.local = "";
+    options.args = c.args;
+    Door door(bbs, options);
+    EXPECT_TRUE(EndedWith(door, door.WaitExit(), c.code, c.code));
+    EXPECT_EQ(door.out(), "") << door.Describe();
+    std::string expected = std::string(kExitMessages[c.code]) + "\r\n";
+    for (const std::string& line : c.lines) expected += line + "\r\n";
+    EXPECT_EQ(door.err(), expected) << door.Describe();
+  }
+}
+
 // A connect-back that finds nobody listening is a lost carrier, with the
 // reason on the local console.
 TEST(ConnectBack, RefusedEndsWithCodeOneThroughTheExitHandler) {
