@@ -470,5 +470,47 @@ TEST(SysopAnswers, HelpAndVersionLeaveTheDirectoryAsItWas) {
   }
 }
 
+// A bad command line (an unknown option, a bad value, also in VX_NODE, two
+// transports at once) ends with 64 and one line naming it plus the pointer
+// to --help on standard error, before anything runs: nothing on standard
+// output, the directory exactly as it was.
+TEST(SysopAnswers, ABadCommandLineEndsWith64AndTouchesNothing) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::pair<std::string, std::string>> env;
+    std::string line;
+  } cases[] = {
+      {{"--bogus"}, {}, "unknown option '--bogus'"},
+      {{"-x"}, {}, "unknown option '-x'"},
+      {{"--node=1000"}, {}, "bad value '1000' for option '--node'"},
+      {{"--connect", "[::1]"}, {}, "bad value '[::1]' for option '--connect'"},
+      {{"--socket=3", "--connect=2323"},
+       {},
+       "options '--socket' and '--connect' name two transports at once"},
+      {{"--version=2"}, {}, "option '--version' takes no value"},
+      {{"-d"}, {}, "option '-d' needs a value"},
+      {{}, {{"VX_NODE", "node3"}}, "bad value 'node3' in VX_NODE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    BbsFixture bbs;
+    bbs.WriteStandardSet(DorinfoFile());
+    bbs.WriteExitInfo(ExitInfoBytes(kExitInfoRa004));  // would be converted by a call
+    const std::vector<std::string> before = TreeWithContents(bbs);
+    DoorOptions options;
+    options.line = DoorOptions::Line::kNone;
+    options.local = "";
+    options.args = c.args;
+    options.env = c.env;
+    options.env.push_back({"VX_DEBUG", "ON"});
+    Door door(bbs, options);
+    ExitStatus status = door.WaitExit();
+    EXPECT_TRUE(status.exited && status.code == 64) << status.Describe() << door.Describe();
+    EXPECT_EQ(door.out(), "");
+    EXPECT_EQ(door.err(), "tavlin: " + c.line + "\nTry 'tavlin --help' for more information.\n");
+    EXPECT_EQ(TreeWithContents(bbs), before);
+  }
+}
+
 }  // namespace
 }  // namespace e2e
