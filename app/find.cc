@@ -34,10 +34,7 @@ int L() {
 // next line for the others; the menu page is drawn again afterwards.
 void Message(const std::string& text) {
   if (Door.AnsiGraphics) {
-    AnsiGotoXY(L() - 2, 0);
-    ClearToEol(0, 7, 0);
-    NewLine();
-    ClearToEol(0, 7, 0);
+    ClearPromptLines(7);
     AnsiGotoXY(L() - 2, 0);
     PrintLn(0, Config.PromptColor, 0, CenterText(text, 79));
   } else {
@@ -48,10 +45,7 @@ void Message(const std::string& text) {
 
 std::string AskFindWhat() {
   if (Door.AnsiGraphics) {
-    AnsiGotoXY(L() - 2, 0);
-    ClearToEol(0, Config.PromptColor, 0);
-    NewLine();
-    ClearToEol(0, Config.PromptColor, 0);
+    ClearPromptLines(Config.PromptColor);
     AnsiGotoXY(L() - 2, 0);
   }
   Print(0, Config.PromptColor, 0, "Find what? ");

@@ -2,6 +2,7 @@
 // viewer's buffered line reader.
 #include "app/find_search.h"
 
+#include <map>
 #include <set>
 
 #include "app/library_walk.h"
@@ -22,37 +23,59 @@ class Searcher : public LibraryVisitor {
     if (result_.more) return;
     const std::string path = TopicFileForCaller(name);
     if (path.empty()) return;
+    const std::string key = UpperText(path);
     // One entry per file: a file two catalogues name is listed once.
-    if (!files_.insert(UpperText(path)).second) return;
+    if (listed_.count(key)) return;
 
-    FoundTopic found{name, description, path, -1};
-    uint32_t mask = WordsInLine(words_, description, &scratch_);
-    const uint32_t all = words_.AllMask();
-    try {
-      ReadTopicLinesOnce(path, [&](int32_t i, const std::string& text) {
-        const uint32_t here = WordsInLine(words_, text, &scratch_);
-        if (here != 0 && found.first_line < 0) found.first_line = i;
-        mask |= here;
-        // Every word found, and the first line holding one is known.
-        return !(mask == all && found.first_line >= 0);
-      });
-    } catch (const dos::RunTimeFault&) {
-      return;  // unreadable: skipped like a missing file
-    }
-    if (mask != all) return;
+    const uint32_t in_description = WordsInLine(words_, description, &scratch_);
+    // Each file is read once; another entry naming it is searched in its own
+    // description and in what the file was found to hold.
+    auto read = files_.find(key);
+    if (read == files_.end()) read = files_.emplace(key, ReadFile(path, in_description)).first;
+    const FileWords& file = read->second;
+    if (!file.readable || (in_description | file.mask) != words_.AllMask()) return;
+    listed_.insert(key);
     if (static_cast<int>(result_.topics.size()) == kMaxEntries) {
       result_.more = true;
       return;
     }
-    result_.topics.push_back(found);
+    result_.topics.push_back(FoundTopic{name, description, path, file.first_line});
   }
 
   FindResult& result() { return result_; }
 
  private:
+  struct FileWords {
+    bool readable = false;
+    uint32_t mask = 0;        // the words the lines read hold
+    int32_t first_line = -1;  // the first line holding one
+  };
+
+  // Reads the file until every word is found (with those of the entry's
+  // description) and the first line holding one is known. A file read to
+  // its end has every word it holds in the mask; one that stopped early
+  // gave its entry a match, so it is listed and not asked about again.
+  FileWords ReadFile(const std::string& path, uint32_t in_description) {
+    FileWords file;
+    const uint32_t all = words_.AllMask();
+    try {
+      ReadTopicLinesOnce(path, [&](int32_t i, const std::string& text) {
+        const uint32_t here = WordsInLine(words_, text, &scratch_);
+        if (here != 0 && file.first_line < 0) file.first_line = i;
+        file.mask |= here;
+        return !((in_description | file.mask) == all && file.first_line >= 0);
+      });
+    } catch (const dos::RunTimeFault&) {
+      return FileWords();  // unreadable: skipped like a missing file
+    }
+    file.readable = true;
+    return file;
+  }
+
   const FindWords& words_;
   FindResult result_;
-  std::set<std::string> files_;
+  std::map<std::string, FileWords> files_;  // the files read, by path upper-cased
+  std::set<std::string> listed_;            // the files in the results
   std::string scratch_;
 };
 

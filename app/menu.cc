@@ -83,14 +83,6 @@ void DrawRowUnhighlighted() {
   Print(0, Config.DescColor, 0, Description(Menu.CursorEntry) + " ");
 }
 
-// Clears the two prompt lines and leaves the cursor at the start of the first.
-void ClearPromptLines(uint8_t foreground) {
-  AnsiGotoXY(L() - 2, 0);
-  ClearToEol(0, foreground, 0);
-  NewLine();
-  ClearToEol(0, foreground, 0);
-}
-
 // Keys upper-cased and dropped until Y or N; true for Y.
 bool AskYesNo(const std::string& question) {
   Print(0, Config.PromptColor, 0, question);
@@ -166,6 +158,13 @@ int EntryFromText(const std::string& text, bool* converts) {
 
 void ClearToEol(uint8_t background, uint8_t foreground, uint8_t blink) {
   Print(background, foreground, blink, "\x1B[K");
+}
+
+void ClearPromptLines(uint8_t foreground) {
+  AnsiGotoXY(L() - 2, 0);
+  ClearToEol(0, foreground, 0);
+  NewLine();
+  ClearToEol(0, foreground, 0);
 }
 
 void DrawMenuPage() {

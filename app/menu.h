@@ -40,3 +40,6 @@ Choice CursorMenu();
 int NumberEntry(uint8_t first_key);  // 0 = none
 Choice TypedChoice();
 void ClearToEol(uint8_t background, uint8_t foreground, uint8_t blink);
+// Clears the menu's two prompt lines (L-2 and L-1) in the given colour; the
+// cursor ends at the start of the second.
+void ClearPromptLines(uint8_t foreground);

@@ -94,6 +94,19 @@ TEST_F(FindTest, FirstMatchingLineAndOneEntryPerFile) {
   EXPECT_EQ(r.topics[0].description, "The same file once more");
   EXPECT_EQ(r.topics[0].first_line, 40);  // the first line holding either word
   EXPECT_EQ(r.topics[0].path, dir.path() + "/PROTO.ANS");
+  // A file two entries name is searched with each entry's description: the
+  // word only in the second one's still finds it, listed once, with that
+  // description.
+  dir.Write("TWICE.DAT", Line("SETUP", "Modem set-up") + Line("WELCOME", "Hello") +
+                             Line("SETUP", "Hayes commands, Xmodem too"));
+  const FindResult twice = SearchLibrary("TWICE", ParseFindWords("xmodem"));
+  ASSERT_EQ(twice.topics.size(), 1u);
+  EXPECT_EQ(twice.topics[0].description, "Hayes commands, Xmodem too");
+  EXPECT_EQ(twice.topics[0].first_line, -1);
+  // Words from the file and from the second description together.
+  const FindResult both = SearchLibrary("TWICE", ParseFindWords("xmodem commands"));
+  ASSERT_EQ(both.topics.size(), 1u);
+  EXPECT_EQ(both.topics[0].first_line, 0);  // "AT commands"
   // A match in the description only opens at the start.
   const FindResult d = SearchLibrary("", ParseFindWords("setting"));
   ASSERT_EQ(d.topics.size(), 1u);
@@ -235,6 +248,14 @@ TEST_F(FindFlowTest, NothingFoundAndEmptyAnswers) {
   ASSERT_NE(message, std::string::npos);
   EXPECT_NE(Sent().find(CenterText("Help Topics", 79), message), std::string::npos);
   EXPECT_EQ(Screen().Row(1), TrimRight(CenterText("Help Topics", 79)));
+  // Two seconds, as the menu's other messages; an empty answer waits for
+  // nothing.
+  int64_t start = clock.MonotonicMs();
+  EXPECT_EQ(Run("fnowhere\rEY"), -1);
+  EXPECT_GE(clock.MonotonicMs() - start, 2000);
+  start = clock.MonotonicMs();
+  EXPECT_EQ(Run("f\rEY"), -1);
+  EXPECT_LT(clock.MonotonicMs() - start, 2000);
 
   EXPECT_EQ(Run("f\r"), kInactive);
   EXPECT_FALSE(HasSent("Nothing found"));
