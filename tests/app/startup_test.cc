@@ -173,6 +173,7 @@ TEST_F(StartUpTest, NoDriverAtAllShowsFossilNotFoundAndEndsWithCodeZero) {
 TEST_F(StartUpTest, UnderNoLocalConsoleFossilNotFoundAndItsHintGoToStandardError) {
   ASSERT_EQ(pc::CurrentLocalTarget(), pc::LocalTarget::kNone);
   fossil::LoadDriver(nullptr);
+  driver = nullptr;
   const Outcome r = Go({}, "");
   EXPECT_EQ(r.code, 0);
   const size_t message = r.report.find(
