@@ -1,12 +1,13 @@
 // Program entry: takes the options off the command line (answering --help
 // and --version at once, and running --check before any of the door's
-// start-up), loads the caller's line driver and the local
-// display the sysop chose, runs the door, and leaves the host terminal as it
+// start-up), runs the door (which chooses the caller's line and the local
+// display once the drop file is read), and leaves the host terminal as it
 // was found.
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "app/caller_line.h"
 #include "app/library_check.h"
 #include "app/options.h"
 #include "app/startup.h"
@@ -57,8 +58,7 @@ int main(int argc, char** argv) {
   }
   dos::SetCommandLine(rest);
   dos::InstallSignalHandlers();
-  fossil::LoadDriverFromEnvironment();
-  pc::StartLocalDisplay(dos::GetEnv("VX_FOSSIL") == "stdio");
+  dos::SetBeforeExitProc(StartLocalDisplayBeforeExit);
   int code = dos::RunProgram(TavlinMain);
   fossil::FlushDriver();
   pc::ConsoleFlush();

@@ -7,6 +7,7 @@
 #include "app/settings.h"
 #include "kit/bbs/text_utils.h"
 #include "platform/dos/env.h"
+#include "platform/fossil/connect_address.h"
 
 #ifndef TAVLIN_VERSION
 #define TAVLIN_VERSION "0.0.0"
@@ -72,10 +73,12 @@ bool Store(const OptionRow& row, const std::string& shown, const std::string& va
       return ParseBounded(value, 1, 999, &options->Node) || bad();
     case Name::kSocket:
       return ParseBounded(value, 0, 999999999, &options->SocketFd) || bad();
-    case Name::kConnect:
-      if (value.empty()) return bad();
+    case Name::kConnect: {
+      fossil::ConnectAddress address;
+      if (!fossil::ParseConnectAddress(value, &address)) return bad();
       options->Connect = value;
       return true;
+    }
     case Name::kCharset: {
       std::string lower = UpperText(value);
       for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
@@ -249,7 +252,8 @@ std::string UsageText() {
          "Environment:\n"
          "  VX_DROPFILE, VX_NODE  as --dropfile and --node when those are not given\n"
          "  SBBSNNUM             the node, when a drop file is named and no node given\n"
-         "  VX_FOSSIL            the caller's line: stdio, socket:N, telnet:N, serial\n"
+         "  VX_FOSSIL            the caller's line: stdio, socket:N, telnet:N, serial,\n"
+         "                       tcp:ADDR (connect back); --socket, --connect come first\n"
          "  VX_LOCAL             the local console: tty, raw or none\n"
          "  VX_DEBUG=ON          log the drop-file reading to VX_Debug.Log\n"
          "\n"

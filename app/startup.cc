@@ -2,6 +2,7 @@
 #include "app/startup.h"
 
 #include "app/app_state.h"
+#include "app/caller_line.h"
 #include "app/catalogue.h"
 #include "app/config.h"
 #include "app/drop_file_setup.h"
@@ -39,11 +40,13 @@ void StartUp() {
 
   if (!ReadConfiguration()) dos::Halt(8);
   ReadCallersDropFile();
+  StartCallerLine();
   ConnectSpeed = SpeedFromBaudText(Door.BaudText);
   Door.StatusLineOn = true;
 
   if (OpenPort()) {
     LocalPrintLn(0, 15, 0, "\xFE Fossil Initialized!");
+    ReportLineProblem();
   } else {
     // The one message a sysop sees who has not told the door where the
     // caller is; on standard error too where the local console is not shown.

@@ -17,6 +17,7 @@ int g_exit_code = 0;
 uint16_t g_error_segment = 0;
 uint16_t g_error_offset = 0;
 ExitProc g_exit_proc = nullptr;
+ExitProc g_before_exit_proc = nullptr;
 
 }  // namespace
 
@@ -66,6 +67,10 @@ void SetExitProc(ExitProc proc) {
   g_exit_proc = proc;
 }
 
+void SetBeforeExitProc(ExitProc proc) {
+  g_before_exit_proc = proc;
+}
+
 namespace {
 
 // Records how the body ended: the exit code and, for a run-time error, its location.
@@ -98,11 +103,14 @@ int RunProgram(void (*body)()) {
 
   // The exit procedure runs once; whatever it raises ends the program there.
   ExitProc proc = g_exit_proc;
+  ExitProc before = g_before_exit_proc;
   g_exit_proc = nullptr;
+  g_before_exit_proc = nullptr;
   SetExiting(true);
-  if (proc) {
+  if (proc || before) {
     try {
-      proc();
+      if (before) before();
+      if (proc) proc();
     } catch (const HaltRequest& h) {
       g_exit_code = h.code;
     } catch (const RunTimeFault& f) {
@@ -119,6 +127,7 @@ void ResetExitStateForTests() {
   g_exit_code = 0;
   g_error_segment = g_error_offset = 0;
   g_exit_proc = nullptr;
+  g_before_exit_proc = nullptr;
 }
 
 }  // namespace dos

@@ -39,6 +39,10 @@ bool ErrorLocationSet();
 using ExitProc = void (*)();
 // Installs the exit procedure; a previously installed one is not kept.
 void SetExitProc(ExitProc proc);
+// A step RunProgram runs on every way out just before the exit procedure,
+// once (the program's entry uses it to bring up the local display when the
+// door ends before it chose one). nullptr: none.
+void SetBeforeExitProc(ExitProc proc);
 
 // Runs body; whatever way it ends (return = exit code 0, Halt, run-time error,
 // std::bad_alloc as run-time error 203, std::out_of_range and

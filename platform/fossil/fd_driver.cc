@@ -40,6 +40,14 @@ void FdDriver::Attach(LineEnd in, LineEnd out) {
 
 int FdDriver::InputFd() const { return hung_up_ ? -1 : in_.fd(); }
 
+std::vector<int> FdDriver::LineFds() const {
+  std::vector<int> fds;
+  for (int fd : {in_.fd(), out_end_.fd()}) {
+    if (fd >= 0) fds.push_back(fd);
+  }
+  return fds;
+}
+
 bool FdDriver::InputBuffered() const {
   // A wait is looking: the next status call may look at the line again.
   poll_armed_ = true;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/fossil/charset.h"
 #include "platform/fossil/int14.h"
@@ -25,6 +26,7 @@ class FdDriver : public Driver {
   int InputFd() const override;
   bool InputBuffered() const override;
   bool WaitForRoom(int timeout_ms) override;
+  std::vector<int> LineFds() const override;
   void SetCharset(Charset charset) override;
   ProbeResult ProbeCharset(int bound_ms, int late_ms) override;
 
@@ -115,5 +117,15 @@ std::unique_ptr<FdDriver> MakeStdioDriver();
 std::unique_ptr<FdDriver> MakeSocketDriver(int fd);
 std::unique_ptr<FdDriver> MakeTelnetDriver(int fd);
 std::unique_ptr<FdDriver> MakeSerialDriver();
+// A serial line the host opened and handed over as descriptor fd (a
+// DOOR32.SYS comm type 1 handle): used whatever port the door opens, and
+// left open and connected at the end.
+std::unique_ptr<FdDriver> MakeSerialDriverOn(int fd);
+// A connect-back TCP socket to ADDRESS (PORT, HOST:PORT or [IPv6]:PORT),
+// connected when the port is opened; nullptr for an address of no form.
+// The name look-up and the connect together may take bound_ms.
+constexpr int kConnectBoundMs = 5000;
+std::unique_ptr<FdDriver> MakeConnectDriver(const std::string& address,
+                                            int bound_ms = kConnectBoundMs);
 
 }  // namespace fossil

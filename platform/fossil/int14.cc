@@ -78,21 +78,23 @@ void LoadDriver(std::unique_ptr<Driver> driver) {
 
 Driver* LoadedDriver() { return g_driver.get(); }
 
+std::unique_ptr<Driver> DriverNamed(const std::string& name) {
+  if (name == "stdio") return MakeStdioDriver();
+  if (name == "serial") return MakeSerialDriver();
+  if (name.compare(0, 4, "tcp:") == 0) return MakeConnectDriver(name.substr(4));
+  const int fd = DescriptorNamed(name);
+  if (fd < 0) return nullptr;
+  if (name.compare(0, 7, "socket:") == 0) return MakeSocketDriver(fd);
+  return MakeTelnetDriver(fd);
+}
+
+int DescriptorNamed(const std::string& name) {
+  if (name.compare(0, 7, "socket:") != 0 && name.compare(0, 7, "telnet:") != 0) return -1;
+  return ParseFd(name.substr(7));
+}
+
 void LoadDriverFromEnvironment() {
-  const std::string name = dos::GetEnv("VX_FOSSIL");
-  std::unique_ptr<FdDriver> driver;
-  if (name == "stdio") {
-    driver = MakeStdioDriver();
-  } else if (name == "serial") {
-    driver = MakeSerialDriver();
-  } else if (name.compare(0, 7, "socket:") == 0) {
-    int fd = ParseFd(name.substr(7));
-    if (fd >= 0) driver = MakeSocketDriver(fd);
-  } else if (name.compare(0, 7, "telnet:") == 0) {
-    int fd = ParseFd(name.substr(7));
-    if (fd >= 0) driver = MakeTelnetDriver(fd);
-  }
-  LoadDriver(std::move(driver));
+  LoadDriver(DriverNamed(dos::GetEnv("VX_FOSSIL")));
 }
 
 void FlushDriver() {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/fossil/charset.h"
 
@@ -41,6 +43,12 @@ class Driver {
   // How often a wait must look at the carrier when its loss wakes no poll
   // (a modem line whose DCD is watched by hand); -1: a hang-up wakes the wait.
   virtual int CarrierLookMs() const { return -1; }
+  // The host descriptors the caller's line is on (none before a line is
+  // opened), so that the local display never takes one of them.
+  virtual std::vector<int> LineFds() const { return {}; }
+  // Why the line could not be set up when the port was opened (a
+  // connect-back that found nobody); empty when nothing went wrong.
+  virtual std::string Problem() const { return ""; }
   // The caller's character set: what the door sends as text is translated
   // and what the caller types decoded (drivers without a host line ignore it).
   virtual void SetCharset(Charset charset) {}
@@ -60,8 +68,13 @@ void LoadDriver(std::unique_ptr<Driver> driver);
 Driver* LoadedDriver();
 
 // Loads the driver VX_FOSSIL names: unset = none, "stdio", "socket:N",
-// "telnet:N", "serial". An unknown value loads none.
+// "telnet:N", "serial", "tcp:ADDRESS". An unknown value loads none.
 void LoadDriverFromEnvironment();
+// The driver a VX_FOSSIL value names; nullptr for an unknown value or a
+// line that cannot be set up.
+std::unique_ptr<Driver> DriverNamed(const std::string& name);
+// The descriptor a "socket:N" or "telnet:N" value names; -1 otherwise.
+int DescriptorNamed(const std::string& name);
 
 // Flushes the loaded driver's output (no-op without one).
 void FlushDriver();

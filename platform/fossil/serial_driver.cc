@@ -1,5 +1,6 @@
 // The serial driver: COM1-COM4 are /dev/ttyS0-3, or the devices VX_COM1 to
-// VX_COM4 name. The line is opened when the door opens its port, kept at the
+// VX_COM4 name, or a line the host opened and handed over as a descriptor.
+// The line is opened when the door opens its port, kept at the
 // speed the BBS set, in raw mode, and left connected when the door ends (no
 // hang-up on close): the BBS takes the caller back.
 #include <fcntl.h>
@@ -23,10 +24,14 @@ constexpr int kCarrierLookMs = 1000;
 
 class SerialDriver : public FdDriver {
  public:
+  SerialDriver() = default;
+  // A line the host already opened: it serves every port number.
+  explicit SerialDriver(int handle) : handle_(handle) {}
   ~SerialDriver() override { Restore(); }
 
  protected:
   bool OpenLine(uint16_t port) override {
+    if (handle_ >= 0) return OpenHandle();
     if (port > 3) return false;
     if (fd_ >= 0 && port == port_) return true;
     std::string path = dos::GetEnv("VX_COM" + std::to_string(port + 1));
@@ -38,13 +43,7 @@ class SerialDriver : public FdDriver {
       close(fd);
       return false;
     }
-    struct termios raw = saved;
-    cfmakeraw(&raw);  // keeps the speed the BBS set
-    raw.c_cflag |= CREAD;
-    raw.c_cflag &= ~HUPCL;
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    tcsetattr(fd, TCSANOW, &raw);
+    MakeRaw(fd, saved);
     Restore();
     Attach(LineEnd::Direct(fd, true), LineEnd::Direct(fd, false));
     fd_ = fd;
@@ -54,6 +53,29 @@ class SerialDriver : public FdDriver {
     // mode it asked for is put on the line now.
     if (flow_mode_ >= 0) ApplyFlowControl();
     return true;
+  }
+
+  // The host's own descriptor: set up once, never closed by the door.
+  bool OpenHandle() {
+    if (fd_ >= 0) return true;
+    struct termios saved;
+    if (!isatty(handle_) || tcgetattr(handle_, &saved) != 0) return false;
+    MakeRaw(handle_, saved);
+    Attach(LineEnd(handle_, false), LineEnd(handle_, true));
+    fd_ = handle_;
+    saved_ = saved;
+    if (flow_mode_ >= 0) ApplyFlowControl();
+    return true;
+  }
+
+  static void MakeRaw(int fd, const struct termios& saved) {
+    struct termios raw = saved;
+    cfmakeraw(&raw);  // keeps the speed the BBS set
+    raw.c_cflag |= CREAD;
+    raw.c_cflag &= ~HUPCL;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(fd, TCSANOW, &raw);
   }
 
   bool CarrierLine() override {
@@ -112,6 +134,7 @@ class SerialDriver : public FdDriver {
     if (fd_ >= 0) tcsetattr(fd_, TCSANOW, &saved_);
   }
 
+  int handle_ = -1;  // the host's open line; -1: the door opens COMn itself
   int fd_ = -1;
   uint16_t port_ = 0;
   int flow_mode_ = -1;  // the last mode asked for; -1: never set
@@ -121,5 +144,10 @@ class SerialDriver : public FdDriver {
 }  // namespace
 
 std::unique_ptr<FdDriver> MakeSerialDriver() { return std::make_unique<SerialDriver>(); }
+
+std::unique_ptr<FdDriver> MakeSerialDriverOn(int fd) {
+  if (fd < 0 || !isatty(fd)) return nullptr;
+  return std::make_unique<SerialDriver>(fd);
+}
 
 }  // namespace fossil

@@ -4,8 +4,10 @@
 // host terminal's set-up and restoration, and the exit text.
 #include "platform/pc/local_display.h"
 
+#include <limits.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +18,8 @@
 #include "platform/dos/clock.h"
 #include "platform/dos/env.h"
 #include "platform/dos/wait.h"
+#include "platform/fossil/handle_check.h"
+#include "platform/fossil/int14.h"
 #include "platform/pc/console.h"
 #include "platform/pc/cp437.h"
 #include "platform/pc/keyboard.h"
@@ -29,12 +33,15 @@ constexpr size_t kRawBufferSize = 4096;
 // Local channel bytes between two looks at the clock for a due frame: a
 // frame is drawn no later than this many bytes after it fell due.
 constexpr int kBytesPerFrameCheck = 16;
+// Local channel bytes kept from before the display's first start.
+constexpr size_t kPendingCap = 64 * 1024;
 
 struct Display {
   LocalTarget target = LocalTarget::kNone;
   bool active = false;
   int out_fd = 1;
-  bool broken = false;  // the output refused a write: nothing more is written
+  bool broken = false;        // the output refused a write: nothing more is written
+  std::vector<int> line_fds;  // the caller's line: never written to
   int hook_id = 0;
   std::string raw;  // raw target: local channel bytes not yet written
   // tty target
@@ -52,24 +59,73 @@ Display& D() {
   return d;
 }
 
-void WriteAll(int fd, const char* data, size_t size) {
-  Display& d = D();
-  if (d.broken && fd == d.out_fd) return;
+bool g_ever_started = false;
+std::string& Pending() {
+  static std::string pending;
+  return pending;
+}
+
+// One write that never blocks, on the door's own descriptor (no second
+// description of it is kept open, so the reader sees end of file when the
+// descriptor is closed): a socket takes a non-blocking send; a pipe or a
+// terminal is asked with a zero-timeout poll and given at most PIPE_BUF
+// bytes, which a pipe or terminal that polls writable takes without
+// waiting; a file never blocks. -1 with EAGAIN when nothing can go now.
+long WriteWithoutWaiting(int fd, const char* data, size_t size) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return -1;
+  for (;;) {
+    ssize_t n;
+    if (S_ISSOCK(st.st_mode)) {
+      n = send(fd, data, size, MSG_DONTWAIT | MSG_NOSIGNAL);
+    } else if (S_ISREG(st.st_mode)) {
+      n = write(fd, data, size);
+    } else {
+      pollfd p{fd, POLLOUT, 0};
+      const int r = poll(&p, 1, 0);
+      if (r < 0 && errno == EINTR) continue;
+      if (r == 0 || (r > 0 && !(p.revents & POLLOUT) && !(p.revents & (POLLERR | POLLHUP)))) {
+        errno = EAGAIN;
+        return -1;
+      }
+      n = write(fd, data, size < PIPE_BUF ? size : PIPE_BUF);
+    }
+    if (n < 0 && errno == EINTR) continue;
+    return n;
+  }
+}
+
+// Writes what fd takes now. False when bytes were dropped because the output
+// was full (a pipe nobody reads): the door never waits for its local output.
+// *failed is set when the output refused it.
+bool WriteNow(int fd, const char* data, size_t size, bool* failed) {
   while (size > 0) {
-    ssize_t n = write(fd, data, size);
+    long n = WriteWithoutWaiting(fd, data, size);
     if (n > 0) {
       data += n;
       size -= static_cast<size_t>(n);
       continue;
     }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN) {
-      pollfd p{fd, POLLOUT, 0};
-      poll(&p, 1, 1000);
-      continue;
-    }
-    if (fd == d.out_fd) d.broken = true;  // a closed log pipe ends the local display, not the door
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
+    *failed = true;
+    return false;
+  }
+  return true;
+}
+
+void WriteAll(int fd, const char* data, size_t size) {
+  Display& d = D();
+  bool failed = false;
+  if (fd != d.out_fd) {
+    WriteNow(fd, data, size, &failed);
     return;
+  }
+  if (d.broken) return;
+  if (!WriteNow(fd, data, size, &failed)) {
+    // A closed log pipe ends the local display, not the door; a full one
+    // loses these bytes, so the next frame is drawn whole.
+    if (failed) d.broken = true;
+    d.has_last = false;
   }
 }
 
@@ -150,49 +206,46 @@ int LineBelowContent() {
 
 bool IsTerminal(int fd) { return isatty(fd) == 1; }
 
-// True when fd is the caller's line that VX_FOSSIL hands the door
-// ("socket:N" or "telnet:N" on the same open file): the caller's bytes must
-// never be taken as keys of the sysop's keyboard, sysop keys among them.
-bool IsCallersLine(int fd) {
-  const std::string driver = dos::GetEnv("VX_FOSSIL");
-  if (driver.compare(0, 7, "socket:") != 0 && driver.compare(0, 7, "telnet:") != 0) return false;
-  const std::string number = driver.substr(7);
-  if (number.empty() || number.size() > 9 ||
-      number.find_first_not_of("0123456789") != std::string::npos) {
-    return false;
+// True when fd is (another descriptor of) the caller's line: the caller's
+// bytes must never be taken as keys of the sysop's keyboard, sysop keys
+// among them, and the sysop's screen must never go out on it.
+bool IsCallersLine(const std::vector<int>& line_fds, int fd) {
+  for (int line : line_fds) {
+    if (fossil::SameOpenFile(line, fd)) return true;
   }
-  struct stat line, st;
-  if (fstat(std::stoi(number), &line) != 0 || fstat(fd, &st) != 0) return false;
-  return line.st_dev == st.st_dev && line.st_ino == st.st_ino;
+  return false;
 }
 
-// Standard input as a key script: a pipe, a file or a socket that is not
-// the caller's line.
+// Standard input as a key script: a pipe, a file or a socket.
 bool IsKeyStream(int fd) {
   struct stat st;
   if (fstat(fd, &st) != 0) return false;
-  if (!(S_ISFIFO(st.st_mode) || S_ISREG(st.st_mode) || S_ISSOCK(st.st_mode))) return false;
-  return !IsCallersLine(fd);
+  return S_ISFIFO(st.st_mode) || S_ISREG(st.st_mode) || S_ISSOCK(st.st_mode);
 }
 
 }  // namespace
 
-void StartLocalDisplay(bool caller_on_stdio) {
+void StartLocalDisplay(const CallerLine& line) {
+  std::vector<int> line_fds = line.fds;
+  if (line.on_stdio) line_fds.insert(line_fds.end(), {0, 1});
   std::string choice = dos::GetEnv("VX_LOCAL");
   for (char& c : choice) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
   LocalTarget target;
-  if (caller_on_stdio || IsCallersLine(1)) {
+  if (IsCallersLine(line_fds, 1)) {
     // Standard output is the caller's line: the sysop's screen stays unseen.
     target = LocalTarget::kNone;
   } else if (choice == "none") {
     target = LocalTarget::kNone;
   } else if (choice == "tty" || IsTerminal(1)) {
     target = LocalTarget::kTty;
-  } else {
+  } else if (choice == "raw" || !line.quiet) {
     target = LocalTarget::kRaw;
+  } else {
+    target = LocalTarget::kNone;
   }
   StartLocalDisplayWith(target, 1);
-  if (caller_on_stdio) {
+  D().line_fds = line_fds;
+  if (IsCallersLine(line_fds, 0)) {
     OpenKeyboard(KeySource::kNone, -1);
   } else if (IsTerminal(0)) {
     OpenKeyboard(target == LocalTarget::kTty ? KeySource::kTerminal : KeySource::kNone, 0);
@@ -203,6 +256,18 @@ void StartLocalDisplay(bool caller_on_stdio) {
   }
 }
 
+void StartLocalDisplay(bool caller_on_stdio) {
+  CallerLine line;
+  line.on_stdio = caller_on_stdio;
+  const int fd = fossil::DescriptorNamed(dos::GetEnv("VX_FOSSIL"));
+  if (fd >= 0) line.fds.push_back(fd);
+  StartLocalDisplay(line);
+}
+
+bool LocalDisplayStarted() {
+  return g_ever_started;
+}
+
 void StartLocalDisplayWith(LocalTarget target, int out_fd) {
   Display& d = D();
   if (d.hook_id) dos::RemoveBeforeBlockHook(d.hook_id);
@@ -210,7 +275,11 @@ void StartLocalDisplayWith(LocalTarget target, int out_fd) {
   d.target = target;
   d.out_fd = out_fd;
   d.active = true;
+  std::string early;
+  early.swap(Pending());
+  g_ever_started = true;
   if (target == LocalTarget::kNone) return;
+  if (target == LocalTarget::kRaw) d.raw = early;
   d.hook_id = dos::AddBeforeBlockHook(PresentLocal);
   if (target == LocalTarget::kTty) {
     d.size = QuerySize(out_fd);
@@ -230,7 +299,11 @@ void PresentLocal() {
 
 void OnLocalChannelByte(uint8_t byte) {
   Display& d = D();
-  if (!d.active) return;
+  if (!d.active) {
+    if (!g_ever_started && Pending().size() < kPendingCap)
+      Pending().push_back(static_cast<char>(byte));
+    return;
+  }
   if (d.target == LocalTarget::kRaw) {
     d.raw.push_back(static_cast<char>(byte));
     if (d.raw.size() >= kRawBufferSize) FlushRaw();
@@ -281,6 +354,7 @@ void WriteExitText(const char* bytes, int length) {
   // Under none standard error (standard output may be the caller's line);
   // after the display has stopped, standard output.
   const int fd = d.target == LocalTarget::kNone ? 2 : 1;
+  if (IsCallersLine(d.line_fds, fd)) return;
   if (IsTerminal(fd)) {
     WriteAll(fd, ToTerminalText(bytes, length));
   } else {

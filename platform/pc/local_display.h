@@ -4,28 +4,47 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace pc {
 
 enum class LocalTarget { kTty, kRaw, kNone };
 
+// What the door knows of the caller's line when it chooses the local display.
+struct CallerLine {
+  bool on_stdio = false;  // the caller is on standard input and output
+  std::vector<int> fds;   // descriptors the caller's line is on
+  // The line came from --socket, --connect or a drop file's handle: with
+  // standard output not a terminal the display defaults to none, not raw.
+  bool quiet = false;
+};
+
 // Chooses the target from VX_LOCAL and the defaults (none when the caller is
-// on stdio, tty when standard output is a terminal, otherwise raw), sets up
-// the host terminal and the local keyboard. While the caller is on stdio
-// (or standard output is the socket VX_FOSSIL names) standard output is the
-// caller's line, so the target is none whatever VX_LOCAL says; raw on a
-// terminal is rendered as tty, so that no byte of content ever acts on the
-// sysop's terminal. Standard input that is the caller's socket is no
-// keyboard.
+// on stdio, tty when standard output is a terminal, none for a quiet line,
+// otherwise raw), sets up the host terminal and the local keyboard. While
+// standard output is the caller's line (stdio, or the same open file as one
+// of the line's descriptors) the target is none whatever VX_LOCAL says; raw
+// on a terminal is rendered as tty, so that no byte of content ever acts on
+// the sysop's terminal. Standard input that is the caller's line is no
+// keyboard, and standard error that is the caller's line takes no exit text.
+void StartLocalDisplay(const CallerLine& line);
+// The same with the line as VX_FOSSIL alone names it (stdio, socket:N,
+// telnet:N).
 void StartLocalDisplay(bool caller_on_stdio);
-// Shows the local screen on `target`, written to descriptor out_fd.
+// Shows the local screen on `target`, written to descriptor out_fd. Bytes
+// of the local channel written before the first start are kept (up to a
+// bound) and shown by it; the video buffer keeps the rest.
 void StartLocalDisplayWith(LocalTarget target, int out_fd = 1);
+// True once the local display has been started in this process.
+bool LocalDisplayStarted();
 LocalTarget CurrentLocalTarget();
 // Renders pending changes (tty) or flushes bytes (raw).
 void PresentLocal();
 // Restores the host terminal; the last frame (the exit message) stays visible.
 void StopLocalDisplay();
-// Writes text meant for standard output at exit: standard error under none.
+// Writes text meant for standard output at exit: standard error under none
+// (nowhere when standard error is the caller's line). Local output never
+// blocks the door: what the output cannot take at once is dropped.
 void WriteExitText(const char* bytes, int length);
 
 // From the console driver: one byte of the local channel, and a bell.

@@ -79,6 +79,14 @@ TEST(OptionsTest, BadCommandLinesNameTheFault) {
       {{"--help=yes"}, "option '--help' takes no value"},
       {{"-hx"}, "option '-h' takes no value"},
       {{"-s", "3", "-c", "2323"}, "options '--socket' and '--connect' name two transports at once"},
+      // A connect-back address is checked before anything runs.
+      {{"--connect=0"}, "bad value '0' for option '--connect'"},
+      {{"--connect=65536"}, "bad value '65536' for option '--connect'"},
+      {{"-c", "localhost:"}, "bad value 'localhost:' for option '-c'"},
+      {{"--connect=:2323"}, "bad value ':2323' for option '--connect'"},
+      {{"--connect=::1:2323"}, "bad value '::1:2323' for option '--connect'"},
+      {{"--connect=[::1]2323"}, "bad value '[::1]2323' for option '--connect'"},
+      {{"--connect=host name:23"}, "bad value 'host name:23' for option '--connect'"},
   };
   for (const auto& c : cases) {
     Parsed p = Parse(c.args);

@@ -2,9 +2,11 @@
 // tree is in bbs_fixture.cc).
 #include "e2e/harness.h"
 
+#include <arpa/inet.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -77,6 +79,59 @@ bool Removed(const char* entry) {
 }
 
 void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
+
+// A TCP socket listening on 127.0.0.1 at a port the system picks; -1 on
+// failure. *port is the port.
+int ListenOnLoopback(int* port) {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd, 4) != 0 ||
+      getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+    close(fd);
+    return -1;
+  }
+  *port = ntohs(a.sin_port);
+  return fd;
+}
+
+int ConnectToLoopback(int port) {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// A connected TCP pair over loopback, as a BBS's accepted caller socket:
+// fds[0] the caller's end, fds[1] the door's.
+bool TcpPair(int fds[2]) {
+  int port = 0;
+  int listener = ListenOnLoopback(&port);
+  if (listener < 0) return false;
+  fds[0] = ConnectToLoopback(port);
+  fds[1] = fds[0] >= 0 ? accept4(listener, nullptr, nullptr, SOCK_CLOEXEC) : -1;
+  close(listener);
+  return fds[0] >= 0 && fds[1] >= 0;
+}
+
+// Every "{port}" in text replaced by the port number.
+std::string WithPort(std::string text, int port) {
+  const std::string mark = "{port}";
+  for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at)) {
+    text.replace(at, mark.size(), std::to_string(port));
+  }
+  return text;
+}
 
 }  // namespace
 
@@ -191,8 +246,24 @@ Door::Door(const BbsFixture& bbs, const DoorOptions& options) {
   }();
   (void)sigpipe_ignored;
 
-  bool telnet = options.line == DoorOptions::Line::kTelnet;
+  using Line = DoorOptions::Line;
+  const Line kind = options.line;
+  bool telnet = kind == Line::kTelnet || kind == Line::kInherited || kind == Line::kInetd ||
+                kind == Line::kDial;
   caller_.reset(new Caller(this, options.rows, telnet));
+  int port = 0;
+  if (kind == Line::kListen) {
+    listen_fd_ = ListenOnLoopback(&port);
+    if (listen_fd_ < 0) {
+      start_error_ = "no listening socket";
+      return;
+    }
+  } else if (kind == Line::kDial) {
+    // A free port for the door's command to listen on.
+    int probe = ListenOnLoopback(&port);
+    if (probe >= 0) close(probe);
+    dial_port_ = port;
+  }
 
   int out_pipe[2], err_pipe[2], keys_pipe[2];
   if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0 ||
@@ -219,6 +290,11 @@ Door::Door(const BbsFixture& bbs, const DoorOptions& options) {
     if (options.door_send_buffer > 0) {
       setsockopt(line_fds[1], SOL_SOCKET, SO_SNDBUF, &options.door_send_buffer,
                  sizeof options.door_send_buffer);
+    }
+  } else if (kind == Line::kInherited || kind == Line::kInetd) {
+    if (!TcpPair(line_fds)) {
+      start_error_ = "no TCP pair";
+      return;
     }
   } else if (options.line == DoorOptions::Line::kPty) {
     line_fds[0] = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -259,15 +335,17 @@ Door::Door(const BbsFixture& bbs, const DoorOptions& options) {
       env.push_back("VX_FOSSIL=telnet:3");
       break;
     case DoorOptions::Line::kPty:
-      env.push_back("VX_FOSSIL=stdio");
+      if (options.set_fossil) env.push_back("VX_FOSSIL=stdio");
       break;
+    default:
+      break;  // the arguments or the drop file name the line
   }
   if (!options.local.empty()) env.push_back("VX_LOCAL=" + options.local);
-  for (const auto& kv : options.env) env.push_back(kv.first + "=" + kv.second);
+  for (const auto& kv : options.env) env.push_back(kv.first + "=" + WithPort(kv.second, port));
 
   std::vector<std::string> argv = options.prefix;
   argv.push_back(options.binary);
-  argv.insert(argv.end(), options.args.begin(), options.args.end());
+  for (const std::string& a : options.args) argv.push_back(WithPort(a, port));
   std::vector<char*> argv_c, env_c;
   for (std::string& a : argv) argv_c.push_back(&a[0]);
   argv_c.push_back(nullptr);
@@ -305,12 +383,23 @@ Door::Door(const BbsFixture& bbs, const DoorOptions& options) {
       dup2(slave, 0);
       dup2(slave, 1);
       if (slave > 2) close(slave);
+    } else if (kind == Line::kInetd) {
+      dup2(line_fds[1], 0);
+      dup2(line_fds[1], 1);
     } else {
       dup2(keys_pipe[0], 0);
       dup2(out_pipe[1], 1);
     }
-    dup2(err_pipe[1], 2);
-    if (line_fds[1] >= 0) {
+    dup2(kind == Line::kInetd ? line_fds[1] : err_pipe[1], 2);
+    if (kind == Line::kInetd) {
+      // inetd leaves the caller on 0, 1 and 2 and nothing else open.
+    } else if (kind == Line::kInherited) {
+      if (line_fds[1] == options.inherited_fd) {
+        fcntl(options.inherited_fd, F_SETFD, 0);
+      } else {
+        dup2(line_fds[1], options.inherited_fd);
+      }
+    } else if (line_fds[1] >= 0) {
       if (line_fds[1] == 3) {
         fcntl(3, F_SETFD, 0);
       } else {
@@ -334,12 +423,24 @@ Door::Door(const BbsFixture& bbs, const DoorOptions& options) {
     close(keys_pipe[1]);
     caller_->fd_ = line_fds[0];
     caller_->is_pty_ = true;
+  } else if (kind == Line::kInetd) {
+    close(out_pipe[0]);
+    close(keys_pipe[1]);
+    close(err_pipe[0]);
+    err_fd_ = -1;
+    caller_->fd_ = line_fds[0];
   } else {
     out_fd_ = out_pipe[0];
     keys_fd_ = keys_pipe[1];
     caller_->fd_ = line_fds[0];
+    if (options.stall_local_out) {
+      fcntl(out_fd_, F_SETPIPE_SZ, 4096);
+      stalled_out_fd_ = out_fd_;  // kept open, never read
+      out_fd_ = -1;
+    }
   }
-  SetNonBlocking(err_fd_);
+  if (kind == Line::kDial) TakeConnection();
+  if (err_fd_ >= 0) SetNonBlocking(err_fd_);
   if (out_fd_ >= 0) SetNonBlocking(out_fd_);
   if (caller_->fd_ >= 0) SetNonBlocking(caller_->fd_);
   if (!options.local_keys.empty()) SendLocalKeys(options.local_keys);
@@ -353,7 +454,7 @@ Door::~Door() {
     waitpid(pid_, &st, 0);
   }
   if (pid_ > 0) kill(-pid_, SIGKILL);  // anything left in the door's group
-  for (int fd : {pidfd_, out_fd_, err_fd_, keys_fd_, pty_slave_fd_}) {
+  for (int fd : {pidfd_, out_fd_, err_fd_, keys_fd_, pty_slave_fd_, listen_fd_, stalled_out_fd_}) {
     if (fd >= 0) close(fd);
   }
   caller_->Hangup();
@@ -450,6 +551,7 @@ bool Door::Pump(const std::function<bool()>& done, int timeout_ms) {
     if (out_fd_ >= 0) fds.push_back({out_fd_, POLLIN, 0});
     if (err_fd_ >= 0) fds.push_back({err_fd_, POLLIN, 0});
     if (pidfd_ >= 0 && !reaped_) fds.push_back({pidfd_, POLLIN, 0});
+    if (listen_fd_ >= 0 && !reaped_) fds.push_back({listen_fd_, POLLIN, 0});
     if (reaped_ && out_fd_ < 0 && err_fd_ < 0 &&
         (caller_->fd_ < 0 || caller_->AtReadCap()))
       return done();
@@ -469,6 +571,8 @@ bool Door::Pump(const std::function<bool()>& done, int timeout_ms) {
         ReadFrom(err_fd_, &err_, false);
       } else if (p.fd == pidfd_) {
         Reap(false);
+      } else if (p.fd == listen_fd_) {
+        TakeConnection();
       }
     }
     if (pidfd_ < 0) Reap(false);
@@ -478,6 +582,32 @@ bool Door::Pump(const std::function<bool()>& done, int timeout_ms) {
       ReadFrom(caller_->fd_, nullptr, true);
       caller_->Hangup();
     }
+  }
+}
+
+void Door::TakeConnection() {
+  if (listen_fd_ >= 0) {
+    int fd = accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) return;
+    close(listen_fd_);
+    listen_fd_ = -1;
+    SetNonBlocking(fd);
+    caller_->fd_ = fd;
+    return;
+  }
+  // The door's command needs a moment to listen: dial until it answers,
+  // resting in poll between the tries, for at most the default timeout.
+  const double deadline = NowMs() + kDefaultTimeoutMs;
+  while (caller_->fd_ < 0 && NowMs() < deadline) {
+    int fd = ConnectToLoopback(dial_port_);
+    if (fd >= 0) {
+      SetNonBlocking(fd);
+      caller_->fd_ = fd;
+      return;
+    }
+    Reap(false);
+    if (reaped_) return;
+    poll(nullptr, 0, 20);
   }
 }
 

@@ -120,9 +120,21 @@ struct DoorOptions {
   // Where the caller is: none (a local run), on a socket the BBS already
   // speaks telnet on (VX_FOSSIL=socket:3), on a socket the door speaks telnet
   // on (VX_FOSSIL=telnet:3), or on the door's standard input and output
-  // through a pty (VX_FOSSIL=stdio).
-  enum class Line { kNone, kSocket, kTelnet, kPty };
+  // through a pty (VX_FOSSIL=stdio). Without VX_FOSSIL, where the test's
+  // own arguments or drop file name the line: a TCP socket the door speaks
+  // telnet on inherited as descriptor `inherited_fd` (kInherited), the same on
+  // descriptors 0, 1 and 2 as inetd gives it (kInetd), a connect-back to a
+  // port the harness listens on (kListen: raw bytes, accepted when the door
+  // connects), or a port the door's command listens on and the harness
+  // dials once it does (kDial, telnet). For kListen and kDial every "{port}"
+  // in the arguments and environment values stands for the port.
+  enum class Line { kNone, kSocket, kTelnet, kPty, kInherited, kInetd, kListen, kDial };
   Line line = Line::kSocket;
+  int inherited_fd = 3;    // kInherited: the descriptor the door finds its caller on
+  bool set_fossil = true;  // kPty: set VX_FOSSIL=stdio (false: the command sets it)
+  // Standard output is a pipe of one page that nobody reads: local output
+  // that waited for room would stall the door.
+  bool stall_local_out = false;
   std::string local = "raw";  // VX_LOCAL; empty leaves it unset
   int rows = 25;              // the caller's terminal
   std::vector<std::string> args;
@@ -254,8 +266,14 @@ class Door {
  private:
   void ReadFrom(int& fd, std::string* sink, bool is_caller);
   void Reap(bool block);
+  // kListen: takes the door's connection when it comes; kDial: connects to
+  // the door's port once it listens.
+  void TakeConnection();
 
   pid_t pid_ = -1;
+  int listen_fd_ = -1;  // kListen: where the door connects to
+  int dial_port_ = 0;   // kDial: where the door listens
+  int stalled_out_fd_ = -1;
   int pidfd_ = -1;
   int out_fd_ = -1, err_fd_ = -1, keys_fd_ = -1;
   int pty_slave_fd_ = -1;

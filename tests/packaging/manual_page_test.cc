@@ -78,7 +78,7 @@ TEST(ManualPage, EachEnvironmentVariableHasAnEntry) {
     EXPECT_TRUE(HasEntry(env, name)) << name << " in\n" << env;
   }
   // The values of VX_FOSSIL, each an entry of its own.
-  for (const char* value : {"unset", "stdio", "socket:N", "telnet:N", "serial"})
+  for (const char* value : {"unset", "stdio", "socket:N", "telnet:N", "serial", "tcp:ADDRESS"})
     EXPECT_TRUE(HasEntry(env, value)) << value;
 }
 
@@ -87,7 +87,8 @@ TEST(ManualPage, EachExitStatusAndOptionHasAnEntry) {
   for (const char* code : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "64", "other"})
     EXPECT_TRUE(HasEntry(status, code)) << code << " in\n" << status;
   const std::string options = Section("OPTIONS");
-  for (const char* option : {"-h, --help", "-V, --version", "--"})
+  for (const char* option : {"-h, --help", "-V, --version", "-s, --socket=N", "-c, --connect=ADDRESS",
+                             "--"})
     EXPECT_TRUE(HasEntry(options, option)) << option << " in\n" << options;
   const std::string files = Section("FILES");
   for (const char* file : {"TAVLIN.CFG", "Catalogues", "Topic files", "Drop files", "PROG_ERR.LOG",

@@ -166,3 +166,34 @@ TEST(Signals, ASignalDuringTheExitProcedureIsDroppedAndWakesNoWait) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string g_order;
+
+}  // namespace
+
+// The step before the exit procedure (the entry's start of the local
+// display) runs once, before it, on every way out, and only in the run it
+// was set for.
+TEST(RunProgram, TheStepBeforeTheExitProcedureRunsOnceBeforeIt) {
+  for (int ending = 0; ending < 3; ++ending) {
+    SCOPED_TRACE(ending);
+    dos::ResetExitStateForTests();
+    g_order.clear();
+    dos::SetExitProc([] { g_order += "exit;"; });
+    dos::SetBeforeExitProc([] { g_order += "before;"; });
+    static int which;
+    which = ending;
+    const int code = dos::RunProgram([] {
+      if (which == 1) dos::Halt(4);
+      if (which == 2) DOS_RUN_ERROR(2);
+    });
+    EXPECT_EQ(g_order, "before;exit;");
+    EXPECT_EQ(code, ending == 0 ? 0 : ending == 1 ? 4 : 2);
+  }
+  g_order.clear();
+  dos::SetExitProc([] { g_order += "exit;"; });
+  dos::RunProgram([] {});
+  EXPECT_EQ(g_order, "exit;");
+}

@@ -96,6 +96,31 @@ TEST_F(PtyTest, SerialPortsOpenTheirVxComDevice) {
   EXPECT_NE(Call(0x1C, 0, 0).ax, kSignature);
 }
 
+// A serial line the host opened itself (DOOR32.SYS comm type 1): the
+// descriptor serves every port number, raw, and stays open at the end.
+TEST_F(PtyTest, SerialLineOnAHandedOverDescriptor) {
+  Pty pty;
+  ASSERT_GE(pty.slave, 0);
+  EXPECT_EQ(MakeSerialDriverOn(-1), nullptr);
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  EXPECT_EQ(MakeSerialDriverOn(fds[0]), nullptr);  // no terminal, no serial line
+  close(fds[0]);
+  close(fds[1]);
+  LoadDriver(MakeSerialDriverOn(pty.slave));
+  ASSERT_NE(LoadedDriver(), nullptr);
+  EXPECT_EQ(Call(0x1C, 0, 2).ax, kSignature);  // COM3 or any other: the same line
+  EXPECT_FALSE(pty.Settings().c_lflag & ICANON);
+  Write(pty.master, "k");
+  EXPECT_TRUE(dos::WaitForInput(1000));
+  EXPECT_EQ(ReceiveAll(), "k");
+  Send("ok");
+  FlushDriver();
+  EXPECT_EQ(Drain(pty.master), "ok");
+  LoadDriver(nullptr);
+  EXPECT_NE(fcntl(pty.slave, F_GETFD), -1);  // the host's descriptor is left open
+}
+
 TEST_F(PtyTest, SerialLineIsRawAtTheBbsSpeedAndGivenBack) {
   Pty pty;
   ASSERT_GE(pty.slave, 0);

@@ -137,4 +137,28 @@ TEST_F(LocalDisplayTest, NoneShowsNothingAndExitTextGoesToStandardError) {
   EXPECT_EQ(Drain(), "");
 }
 
+// A log pipe nobody reads never holds up the door: what does not fit is
+// dropped at once, and output flows again once the pipe is read.
+TEST_F(LocalDisplayTest, AFullOutputDropsInsteadOfWaiting) {
+  fcntl(fds_[1], F_SETPIPE_SZ, 4096);
+  for (pc::LocalTarget target : {pc::LocalTarget::kRaw, pc::LocalTarget::kTty}) {
+    SCOPED_TRACE(target == pc::LocalTarget::kRaw ? "raw" : "tty");
+    pc::StartLocalDisplayWith(target, fds_[1]);
+    const auto start = dos::CurrentClock().MonotonicMs();
+    for (int i = 0; i < 200; ++i) {
+      pc::ConsoleWrite(std::string(79, static_cast<char>('a' + i % 26)) + "\r\n");
+      dos::RunBeforeBlockHooks();
+    }
+    EXPECT_LT(dos::CurrentClock().MonotonicMs() - start, 1000);
+    const std::string first = Drain();
+    EXPECT_GT(first.size(), 0u);
+    EXPECT_LE(first.size(), 4096u);
+    pc::ConsoleWrite("more\r\n");
+    dos::RunBeforeBlockHooks();
+    EXPECT_NE(Drain(), "") << "the display stopped for good after a full pipe";
+    pc::StopLocalDisplay();
+    Drain();
+  }
+}
+
 }  // namespace

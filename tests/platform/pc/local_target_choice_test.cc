@@ -100,4 +100,61 @@ TEST_F(LocalTargetChoiceTest, CallersSocketOnStandardOutputShowsNothingThere) {
   close(other[1]);
 }
 
+// The line named to the display, as the door chose it after the drop file.
+TEST_F(LocalTargetChoiceTest, TheChosenLineDecidesTheDefaultsAndIsNeverWritten) {
+  const struct {
+    const char* what;
+    const char* vx_local;
+    bool quiet;
+    bool line_on_stdout;
+    pc::LocalTarget target;
+  } cases[] = {
+      // --socket, --connect or a drop-file handle, standard output a pipe.
+      {"quiet line", "", true, false, pc::LocalTarget::kNone},
+      {"quiet line, raw asked for", "raw", true, false, pc::LocalTarget::kRaw},
+      {"sysop's line", "", false, false, pc::LocalTarget::kRaw},
+      {"line on stdout, raw asked for", "raw", false, true, pc::LocalTarget::kNone},
+      {"line on stdout, tty asked for", "tty", true, true, pc::LocalTarget::kNone},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    setenv("VX_LOCAL", c.vx_local, 1);
+    pc::CallerLine line;
+    line.quiet = c.quiet;
+    line.fds = {caller_[0]};
+    const int out = c.line_on_stdout ? dup(caller_[0]) : dup(script_[1]);
+    dup2(script_[0], 0);
+    dup2(out, 1);
+    close(out);
+    pc::StartLocalDisplay(line);
+    dup2(saved_out_, 1);
+    EXPECT_EQ(pc::CurrentLocalTarget(), c.target);
+    pc::StopLocalDisplay();
+  }
+}
+
+TEST_F(LocalTargetChoiceTest, NoExitTextOnAStandardErrorThatIsTheCallersLine) {
+  const int saved_err = dup(2);
+  for (bool err_is_line : {true, false}) {
+    SCOPED_TRACE(err_is_line ? "stderr is the line" : "stderr is a pipe");
+    pc::CallerLine line;
+    line.fds = {caller_[0]};
+    setenv("VX_LOCAL", "none", 1);
+    const int err = err_is_line ? dup(caller_[0]) : dup(script_[1]);
+    dup2(err, 2);
+    close(err);
+    pc::StartLocalDisplay(line);
+    pc::WriteExitText("\xFE Normal Termination\r\n", 22);
+    dup2(saved_err, 2);
+    char buf[64];
+    const ssize_t to_caller = recv(caller_[1], buf, sizeof buf, MSG_DONTWAIT);
+    fcntl(script_[0], F_SETFL, O_NONBLOCK);
+    const ssize_t to_pipe = read(script_[0], buf, sizeof buf);
+    EXPECT_EQ(to_caller > 0, false);
+    EXPECT_EQ(to_pipe > 0, !err_is_line);
+    pc::StopLocalDisplay();
+  }
+  close(saved_err);
+}
+
 }  // namespace
