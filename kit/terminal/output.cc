@@ -173,9 +173,7 @@ void LocalPrintLn(uint8_t background, uint8_t foreground, uint8_t blink,
 }
 
 void CopyToStandardErrorWhereUnseen(const std::string& text) {
-  if (pc::CurrentLocalTarget() != pc::LocalTarget::kNone) return;
-  const std::string line = text + "\r\n";
-  pc::WriteExitText(line.data(), static_cast<int>(line.size()));
+  pc::WriteUnseenNote(text);
 }
 
 void NewLine() {
