@@ -39,7 +39,9 @@ int main(int argc, char** argv) {
   }
   if (CommandOptions.Check) {
     // No driver, local display, signal handlers or drop file, and no exit
-    // procedure: the check writes nothing but its report.
+    // procedure: the check writes nothing but its report. SIGPIPE is
+    // ignored, so a reader that has gone is a report that cannot be written.
+    dos::IgnoreBrokenPipe();
     std::string report, why;
     int status = RunLibraryCheck(rest, &report, &why);
     std::fputs(report.c_str(), stdout);

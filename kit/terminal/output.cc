@@ -201,22 +201,28 @@ void SendCallerClear(uint8_t foreground) {
   }
 }
 
+// The caller's clear in black with the colour cache kept true on both
+// screens: the local channel gets the colour when the cache differs (as
+// SetColor gives it, snooping or not), and ESC [2J when `clear_local`.
+void ClearInBlack(uint8_t foreground, bool clear_local) {
+  const Color black{0, foreground, 0};
+  if (black != Door.CurrentColor) {
+    for (char ch : ColorSequence(0, foreground, 0)) LocalChannelWrite(static_cast<uint8_t>(ch));
+  }
+  if (clear_local) {
+    for (char ch : std::string("\x1B[2J")) LocalChannelWrite(static_cast<uint8_t>(ch));
+  }
+  SendCallerClear(foreground);
+  Door.CurrentColor = black;
+}
+
 }  // namespace
 
 void AnsiClearScreen(uint8_t foreground) {
   CheckTime();
-  // The local channel gets what it always got: the colour when the cache
-  // differs (as SetColor gives it, snooping or not), and ESC [2J as caller
-  // text is echoed.
-  const Color wanted{0, foreground, 0};
-  if (wanted != Door.CurrentColor) {
-    for (char ch : ColorSequence(0, foreground, 0)) LocalChannelWrite(static_cast<uint8_t>(ch));
-  }
-  if (Door.SnoopOn || Door.LocalMode) {
-    for (char ch : std::string("\x1B[2J")) LocalChannelWrite(static_cast<uint8_t>(ch));
-  }
-  SendCallerClear(foreground);
-  Door.CurrentColor = Color{0, foreground, 0};
+  // The local channel gets what it always got: ESC [2J as caller text is
+  // echoed.
+  ClearInBlack(foreground, Door.SnoopOn || Door.LocalMode);
 }
 
 void ClearScreen() {
@@ -239,12 +245,7 @@ void ClearScreen() {
   // that follows in it looks the same on both screens.
   if (!Door.LocalMode) {
     if (Door.AnsiGraphics) {
-      const Color grey{0, 7, 0};
-      if (Door.CurrentColor != grey) {
-        for (char ch : ColorSequence(0, 7, 0)) LocalChannelWrite(static_cast<uint8_t>(ch));
-      }
-      SendCallerClear(7);
-      Door.CurrentColor = grey;
+      ClearInBlack(7, false);
     } else {
       SendChar(kFormFeed);
     }

@@ -49,6 +49,10 @@ void InstallSignalHandlers() {
   // where the keyboard is not in raw mode) ends the door like SIGTERM, through
   // the exit handler, instead of killing it with the BBS's files unrestored.
   sigaction(SIGINT, &sa, nullptr);
+  IgnoreBrokenPipe();
+}
+
+void IgnoreBrokenPipe() {
   struct sigaction ign {};
   ign.sa_handler = SIG_IGN;
   sigemptyset(&ign.sa_mask);

@@ -6,6 +6,9 @@
 namespace dos {
 
 void InstallSignalHandlers();
+// SIGPIPE ignored alone, for the sysop's tools that only write a report: a
+// reader that has gone is then a write that fails.
+void IgnoreBrokenPipe();
 // 0 when none, else the number of the first terminating signal received
 // (SIGHUP, SIGTERM or SIGINT). It answers 0 while the exit procedure runs,
 // so the closing work is never cut short by the signal that started it, and

@@ -192,4 +192,17 @@ TEST(UsageText, NamesEverySetting) {
   }
 }
 
+// --help names every environment variable the door reads, each on a line of
+// its own in the environment list.
+TEST(UsageText, NamesEveryEnvironmentVariable) {
+  const std::string usage = UsageText();
+  const size_t list = usage.find("Environment:\n");
+  ASSERT_NE(list, std::string::npos);
+  const std::string environment = usage.substr(list, usage.find("\n\n", list) - list);
+  for (const char* name :
+       {"VX_DROPFILE", "VX_NODE", "SBBSNNUM", "VX_FOSSIL", "VX_LOCAL", "VX_CHARSET", "VX_DEBUG"}) {
+    EXPECT_NE(environment.find(name), std::string::npos) << name;
+  }
+}
+
 }  // namespace

@@ -21,6 +21,7 @@
 
 #include "e2e/harness.h"
 #include "e2e/tmux_pane.h"
+#include "e2e/transport_support.h"
 
 namespace e2e {
 namespace {
@@ -307,6 +308,71 @@ TEST(CharsetChoice, CommandLineOverEnvironmentAndABadValue) {
     EXPECT_EQ(door.WaitExit().code, 0) << door.Describe();
     EXPECT_NE(bbs.Read("VX_Debug.Log").find(c.logged), std::string::npos)
         << bbs.Read("VX_Debug.Log");
+  }
+}
+
+// The codec sits below every way the caller's line arrives: a connect-back
+// (raw bytes), the socket --socket names and a DOOR32.SYS socket handle (both
+// telnet) all carry the menu's and the viewer's glyphs in UTF-8.
+TEST(CharsetChoice, EveryTransportCarriesTheGlyphs) {
+  struct Case {
+    const char* what;
+    DoorOptions::Line line;
+    int fd;
+    const char* comm_type;
+    const char* handle;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"connect-back",
+       DoorOptions::Line::kListen,
+       3,
+       "0",
+       "-1",
+       {"--dropfile=bbs/DOOR32.SYS", "--connect={port}", "--charset=utf8"}},
+      {"--socket",
+       DoorOptions::Line::kInherited,
+       5,
+       "0",
+       "-1",
+       {"--dropfile=bbs/DOOR32.SYS", "--socket=5", "--charset=utf8"}},
+      {"DOOR32.SYS handle",
+       DoorOptions::Line::kInherited,
+       3,
+       "2",
+       "3",
+       {"--dropfile=bbs/DOOR32.SYS", "--charset=utf8"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BbsFixture bbs;
+    bbs.WriteStandardSet(DorinfoFile());
+    bbs.Remove("bbs/DORINFO1.DEF");
+    bbs.Remove("bbs/EXITINFO.BBS");
+    Door32File door32;
+    door32.comm_type = c.comm_type;
+    door32.handle = c.handle;
+    bbs.Write("bbs/DOOR32.SYS", door32.Text());
+    ConfigFile config = bbs.DefaultConfig();
+    config.menu_header = "\xFE Help \xFE";
+    bbs.WriteConfig(config);
+    DoorOptions options;
+    options.line = c.line;
+    options.inherited_fd = c.fd;
+    options.local = "";
+    options.args = c.args;
+    Door door(bbs, options);
+    ASSERT_TRUE(door.caller().WaitForBytes("[M] for more choices")) << door.Describe();
+    EXPECT_NE(door.caller().received().find("\xE2\x96\xA0 Help \xE2\x96\xA0"), std::string::npos)
+        << door.Describe();
+    EXPECT_EQ(door.caller().received().find("\xFE Help \xFE"), std::string::npos);
+    door.caller().Send("2\r");  // the bar down to topic 2, and open it
+    ASSERT_TRUE(door.caller().WaitForBytes("[T] for Topics")) << door.Describe();
+    EXPECT_NE(door.caller().received().find("(8,\xE2\x86\x91)Up, (2,\xE2\x86\x93)Down"),
+              std::string::npos)
+        << door.Describe();
+    ASSERT_TRUE(door.RunSteps({{"", "T"}, {"[M] for more choices", "E"}, {"Are you sure", "Y"}}))
+        << door.Describe();
+    EXPECT_EQ(door.WaitExit().code, 0) << door.Describe();
   }
 }
 

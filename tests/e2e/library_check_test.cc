@@ -3,6 +3,7 @@
 // with exit status 1; the sample library clean with 0; a loop of
 // sub-catalogues that ends; a report that cannot be written, 2. No run
 // writes a file: the tree is the same before and after.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -332,6 +333,34 @@ TEST(LibraryCheck, ReportThatCannotBeWrittenEndsWithTwo) {
       "cd '" + bbs.root() + "' && exec '" TAVLIN_BINARY "' --check >/dev/full 2>check.err";
   const int status = std::system(cmd.c_str());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+  EXPECT_EQ(bbs.Read("check.err"), "tavlin --check: cannot write the report\n");
+}
+
+// A reader that has gone (`tavlin --check | head -0`) is a report that cannot
+// be written too: status 2 and the message, not a death by SIGPIPE. The
+// pipe's read end is closed before the door starts.
+TEST(LibraryCheck, ReportToAClosedPipeEndsWithTwo) {
+  BbsFixture bbs;
+  WriteLibrary(bbs);
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  close(fds[0]);
+  const std::string err = bbs.root() + "/check.err";
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    dup2(fds[1], 1);
+    const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(e, 2);
+    if (chdir(bbs.root().c_str()) == 0) execl(TAVLIN_BINARY, "tavlin", "--check", nullptr);
+    _exit(127);
+  }
+  close(fds[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2)
+      << (WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status))
+                              : "status " + std::to_string(WEXITSTATUS(status)));
   EXPECT_EQ(bbs.Read("check.err"), "tavlin --check: cannot write the report\n");
 }
 

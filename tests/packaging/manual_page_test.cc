@@ -73,8 +73,9 @@ TEST(ManualPage, HasTheSectionsASysopLooksFor) {
 
 TEST(ManualPage, EachEnvironmentVariableHasAnEntry) {
   const std::string env = Section("ENVIRONMENT");
-  for (const char* name : {"VX_FOSSIL", "VX_COM1", "VX_LOCAL", "VX_DRIVE_X", "VX_DEBUG", "OUTBUFF",
-                           "RASEM", "RA, QUICK"}) {
+  for (const char* name :
+       {"VX_FOSSIL", "VX_COM1", "VX_LOCAL", "VX_DRIVE_X", "VX_DEBUG", "OUTBUFF", "RASEM",
+        "RA, QUICK", "VX_DROPFILE", "VX_NODE", "SBBSNNUM", "VX_CHARSET"}) {
     EXPECT_TRUE(HasEntry(env, name)) << name << " in\n" << env;
   }
   // The values of VX_FOSSIL, each an entry of its own.
@@ -94,6 +95,69 @@ TEST(ManualPage, EachExitStatusAndOptionHasAnEntry) {
   for (const char* file : {"TAVLIN.CFG", "Catalogues", "Topic files", "Drop files", "PROG_ERR.LOG",
                            "VX_Debug.Log", "Line 1", "Line 2", "Line 3", "Line 4", "Line 6"})
     EXPECT_TRUE(HasEntry(files, file)) << file << " in\n" << files;
+}
+
+// The lines of one part of `tavlin --help`: from the line that is the
+// heading up to the next empty line.
+std::vector<std::string> UsagePart(const std::string& heading) {
+  const std::string usage = RunCommand("'" + std::string(TAVLIN_BUILD_DIR) + "/tavlin' --help").out;
+  std::vector<std::string> lines;
+  size_t at = usage.find("\n" + heading);
+  if (at == std::string::npos) return lines;
+  at = usage.find('\n', at + 1);
+  while (at != std::string::npos && at + 1 < usage.size() && usage[at + 1] != '\n') {
+    const size_t end = usage.find('\n', at + 1);
+    lines.push_back(usage.substr(at + 1, end - at - 1));
+    at = end;
+  }
+  return lines;
+}
+
+// The first column of a usage line ("  -d, --dropfile=PATH  drop file ..."):
+// the text up to two blanks in a row, without the leading indent; "" for a
+// line that goes on with the text of the one before.
+std::string FirstColumn(const std::string& line) {
+  const size_t start = line.find_first_not_of(' ');
+  if (start == std::string::npos || start > 6) return "";
+  return line.substr(start, line.find("  ", start) - start);
+}
+
+// What --help lists, the page has an entry for: each option (in the form
+// --help shows it, up to its value), each environment variable and each
+// setting of TAVLIN.CFG.
+TEST(ManualPage, EverythingTheUsageTextListsHasAnEntry) {
+  const std::string options = Section("OPTIONS");
+  const std::vector<std::string> option_lines = UsagePart("Options:");
+  ASSERT_FALSE(option_lines.empty());
+  for (const std::string& line : option_lines) {
+    const std::string option = FirstColumn(line);
+    if (option.empty()) continue;
+    const std::string name = option.substr(0, option.find('='));
+    EXPECT_TRUE(HasEntry(options, name)) << name << " in\n" << options;
+  }
+  const std::string env = Section("ENVIRONMENT");
+  const std::vector<std::string> env_lines = UsagePart("Environment:");
+  ASSERT_FALSE(env_lines.empty());
+  for (const std::string& line : env_lines) {
+    std::string names = FirstColumn(line);
+    names = names.substr(0, names.find('='));
+    for (size_t at = 0; at < names.size();) {
+      size_t end = names.find(", ", at);
+      if (end == std::string::npos) end = names.size();
+      const std::string name = names.substr(at, end - at);
+      EXPECT_TRUE(HasEntry(env, name)) << name << " in\n" << env;
+      at = end + 2;
+    }
+  }
+  const std::string files = Section("FILES");
+  std::vector<std::string> setting_lines = UsagePart("Settings in TAVLIN.CFG");
+  ASSERT_FALSE(setting_lines.empty());
+  for (const std::string& line : setting_lines) {
+    const std::string setting = FirstColumn(line);
+    if (setting.empty()) continue;
+    const std::string name = setting.substr(0, setting.find(" = ") + 3);
+    EXPECT_TRUE(HasEntry(files, name)) << name << " in\n" << files;
+  }
 }
 
 }  // namespace
