@@ -48,11 +48,14 @@ void StartUp() {
     LocalPrintLn(0, 15, 0, "\xFE Fossil Initialized!");
     ReportLineProblem();
   } else {
-    LocalPrintLn(0, 15, 1, "\xFE Fossil not Found Error");
     // The one message a sysop sees who has not told the door where the
-    // caller is.
-    LocalPrintLn(0, 7, 0,
-                 "  Set VX_FOSSIL to the caller's line: stdio, socket:N, telnet:N or serial");
+    // caller is; on standard error too where the local console is not shown.
+    const char* const lines[] = {
+        "\xFE Fossil not Found Error",
+        "  Set VX_FOSSIL to the caller's line: stdio, socket:N, telnet:N or serial"};
+    LocalPrintLn(0, 15, 1, lines[0]);
+    LocalPrintLn(0, 7, 0, lines[1]);
+    for (const char* line : lines) CopyToStandardErrorWhereUnseen(line);
     dos::Halt(0);
   }
   SetCallerCharset(

@@ -8,7 +8,6 @@
 #include "platform/dos/exit.h"
 #include "platform/dos/files.h"
 #include "platform/dos/find.h"
-#include "platform/pc/local_display.h"
 
 // The whole name is looked up: a host directory may be far longer than the
 // 79 characters a DOS path could hold, and cutting it would report a present
@@ -48,10 +47,7 @@ namespace {
 // caller on stdio) also to standard error, as the exit report goes there.
 void DirChangeLine(uint8_t foreground, const std::string& text) {
   PrintLn(0, foreground, 0, text);
-  if (pc::CurrentLocalTarget() == pc::LocalTarget::kNone) {
-    const std::string line = text + "\r\n";
-    pc::WriteExitText(line.data(), static_cast<int>(line.size()));
-  }
+  CopyToStandardErrorWhereUnseen(text);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/dos/signals.h"
 #include "platform/pc/console.h"
 #include "platform/pc/keyboard.h"
+#include "platform/pc/local_display.h"
 
 const uint8_t AnsiColorMap[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
@@ -169,6 +170,10 @@ void LocalPrintLn(uint8_t background, uint8_t foreground, uint8_t blink,
   SetColor(background, foreground, blink);
   LocalWrite(text, true, background, foreground, blink);
   if (Door.StatusLineOn) LocalScrollCheck();
+}
+
+void CopyToStandardErrorWhereUnseen(const std::string& text) {
+  pc::WriteUnseenNote(text);
 }
 
 void NewLine() {

@@ -21,6 +21,13 @@ void LocalWrite(const std::string& text, bool add_line_end, uint8_t background,
                 uint8_t foreground, uint8_t blink);
 void LocalPrint(uint8_t background, uint8_t foreground, uint8_t blink, const std::string& text);
 void LocalPrintLn(uint8_t background, uint8_t foreground, uint8_t blink, const std::string& text);
+// A line the sysop must see although the door ends before its exit message
+// (the "Fossil not Found" lines, the directory lines of exit code 6): where
+// the local console is not shown (VX_LOCAL=none, always so when standard
+// output is the caller's line) it is also written, with CR LF, to standard
+// error, as the exit report is. Elsewhere it does nothing; before the local
+// display is chosen it waits for the choice.
+void CopyToStandardErrorWhereUnseen(const std::string& text);
 void NewLine();
 // Clears the caller's screen (and the local one): form feed without ANSI;
 // with ANSI a colour reset to black, ESC [2J and ESC [H, and the colour cache

@@ -40,7 +40,17 @@ std::vector<Spelling> SpellingsOf(const std::string& path) {
   }
   if (host_dir.back() != '/') host_dir += '/';
   DIR* d = opendir(host_dir.c_str());
-  if (!d) return found;
+  if (!d) {
+    // A directory that may be entered but not listed (mode 0711) still
+    // opens a name spelled as it is on disk: that one spelling is all
+    // there is to know.
+    struct stat st;
+    if (stat((host_dir + wanted).c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+      found.push_back(Spelling{
+          wanted, static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, true});
+    }
+    return found;
+  }
   while (dirent* e = readdir(d)) {
     if (!SameCaseBlind(e->d_name, wanted)) continue;
     struct stat st;

@@ -18,8 +18,8 @@ struct Spelling {
 
 // The spellings of the last component of `path` (a DOS-style or native text)
 // in the directory the rest of it names, in byte order of their names;
-// directories are not counted. Empty when the directory cannot be resolved
-// or listed.
+// directories are not counted. Empty when the directory cannot be resolved;
+// where it cannot be listed, only the exact spelling, when it is there.
 std::vector<Spelling> SpellingsOf(const std::string& path);
 
 }  // namespace dos

@@ -64,6 +64,11 @@ std::string& Pending() {
   static std::string pending;
   return pending;
 }
+// Notes for an unseen screen written before the first start.
+std::vector<std::string>& HeldNotes() {
+  static std::vector<std::string> notes;
+  return notes;
+}
 
 // One write that never blocks, on the door's own descriptor (no second
 // description of it is kept open, so the reader sees end of file when the
@@ -243,8 +248,7 @@ void StartLocalDisplay(const CallerLine& line) {
   } else {
     target = LocalTarget::kNone;
   }
-  StartLocalDisplayWith(target, 1);
-  D().line_fds = line_fds;
+  StartLocalDisplayWith(target, 1, line_fds);
   if (IsCallersLine(line_fds, 0)) {
     OpenKeyboard(KeySource::kNone, -1);
   } else if (IsTerminal(0)) {
@@ -268,16 +272,20 @@ bool LocalDisplayStarted() {
   return g_ever_started;
 }
 
-void StartLocalDisplayWith(LocalTarget target, int out_fd) {
+void StartLocalDisplayWith(LocalTarget target, int out_fd, const std::vector<int>& line_fds) {
   Display& d = D();
   if (d.hook_id) dos::RemoveBeforeBlockHook(d.hook_id);
   d = Display();
   d.target = target;
   d.out_fd = out_fd;
+  d.line_fds = line_fds;
   d.active = true;
   std::string early;
   early.swap(Pending());
   g_ever_started = true;
+  std::vector<std::string> notes;
+  notes.swap(HeldNotes());
+  for (const std::string& note : notes) WriteUnseenNote(note);
   if (target == LocalTarget::kNone) return;
   if (target == LocalTarget::kRaw) d.raw = early;
   d.hook_id = dos::AddBeforeBlockHook(PresentLocal);
@@ -360,6 +368,16 @@ void WriteExitText(const char* bytes, int length) {
   } else {
     WriteAll(fd, bytes, static_cast<size_t>(length));
   }
+}
+
+void WriteUnseenNote(const std::string& text) {
+  if (!g_ever_started) {
+    HeldNotes().push_back(text);
+    return;
+  }
+  if (D().target != LocalTarget::kNone) return;
+  const std::string line = text + "\r\n";
+  WriteExitText(line.data(), static_cast<int>(line.size()));
 }
 
 }  // namespace pc

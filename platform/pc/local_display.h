@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace pc {
@@ -31,10 +32,13 @@ void StartLocalDisplay(const CallerLine& line);
 // The same with the line as VX_FOSSIL alone names it (stdio, socket:N,
 // telnet:N).
 void StartLocalDisplay(bool caller_on_stdio);
-// Shows the local screen on `target`, written to descriptor out_fd. Bytes
-// of the local channel written before the first start are kept (up to a
-// bound) and shown by it; the video buffer keeps the rest.
-void StartLocalDisplayWith(LocalTarget target, int out_fd = 1);
+// Shows the local screen on `target`, written to descriptor out_fd; line_fds
+// are the caller's line's descriptors. Bytes of the local channel written
+// before the first start are kept (up to a bound) and shown by it; the video
+// buffer keeps the rest. Notes held before it (WriteUnseenNote) go to
+// standard error when the target is none.
+void StartLocalDisplayWith(LocalTarget target, int out_fd = 1,
+                           const std::vector<int>& line_fds = {});
 // True once the local display has been started in this process.
 bool LocalDisplayStarted();
 LocalTarget CurrentLocalTarget();
@@ -46,6 +50,12 @@ void StopLocalDisplay();
 // (nowhere when standard error is the caller's line). Local output never
 // blocks the door: what the output cannot take at once is dropped.
 void WriteExitText(const char* bytes, int length);
+// A line the sysop must see although the door may end before its exit
+// message: under none it is written with CR LF as the exit text is; on a
+// shown screen nothing more is done (the local channel has it). Before the
+// display is started, when the target is not known yet, it is held until
+// the start.
+void WriteUnseenNote(const std::string& text);
 
 // From the console driver: one byte of the local channel, and a bell.
 void OnLocalChannelByte(uint8_t byte);

@@ -9,6 +9,7 @@
 #include "app/app_state.h"
 #include "kit/terminal/terminal_test_fixture.h"
 #include "platform/dos/env.h"
+#include "platform/pc/local_display.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -163,6 +164,23 @@ TEST_F(StartUpTest, NoDriverAtAllShowsFossilNotFoundAndEndsWithCodeZero) {
   EXPECT_EQ(pc::Video().At(1, row).attr, 0x8F);
   EXPECT_EQ(ScreenText(row + 1),
             "  Set VX_FOSSIL to the caller's line: stdio, socket:N, telnet:N or serial");
+}
+
+// Where the local console is not shown (VX_LOCAL=none, as here; always so
+// when standard output is the caller's socket) the sysop who forgot
+// VX_FOSSIL finds the message and the line naming the variable on standard
+// error, before the exit message, as the directory lines of exit code 6.
+TEST_F(StartUpTest, UnderNoLocalConsoleFossilNotFoundAndItsHintGoToStandardError) {
+  ASSERT_EQ(pc::CurrentLocalTarget(), pc::LocalTarget::kNone);
+  fossil::LoadDriver(nullptr);
+  driver = nullptr;
+  const Outcome r = Go({}, "");
+  EXPECT_EQ(r.code, 0);
+  const size_t message = r.report.find(
+      "\xFE Fossil not Found Error\r\n"
+      "  Set VX_FOSSIL to the caller's line: stdio, socket:N, telnet:N or serial\r\n");
+  ASSERT_NE(message, std::string::npos) << r.report;
+  EXPECT_LT(message, r.report.find("\xFE Normal Termination")) << r.report;
 }
 
 TEST_F(StartUpTest, StartTopicLeftWithStopSkipsTheMenu) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -207,6 +208,53 @@ TEST(DropFileCalls, WithoutOptionsAStaleLowerCaseSpellingLosesToTheFreshFile) {
   EXPECT_EQ(bbs.Read("bbs/exitinfo.bbs"), stale_record);
   EXPECT_EQ(bbs.List("bbs"), (std::vector<std::string>{"DORINFO1.DEF", "EXITINFO.BBS",
                                                        "dorinfo1.def", "exitinfo.bbs"}));
+}
+
+// A drop-file directory the door's user may enter but not list (mode 0711,
+// the BBS's own node directory): a file spelled as the door asks for it is
+// read all the same, as the path layer opens such a name without a listing.
+// Without options the pair as the kit spells it; with --dropfile the named
+// DOOR32.SYS. The door runs as nobody, as a BBS's door user is not root.
+TEST(DropFileCalls, AnUnlistableDirectoryStillGivesTheExactlySpelledFile) {
+  const struct {
+    const char* what;
+    bool named;
+  } cases[] = {{"dorinfo1.def and exitinfo.bbs, no options", false},
+               {"DOOR32.SYS named with --dropfile", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    BbsFixture bbs;
+    WriteLibrary(bbs);
+    DoorOptions options;
+    if (c.named) {
+      bbs.Write("bbs/DOOR32.SYS", Door32("2", "HIDDEN CALLER", "30"));
+      options.args = {"--dropfile=" + bbs.Path("bbs/DOOR32.SYS")};
+    } else {
+      bbs.Write("bbs/dorinfo1.def", DorinfoFile().Text());
+      bbs.Write("bbs/exitinfo.bbs", ExitInfoBytes(kExitInfoRa1));
+    }
+    ASSERT_EQ(chmod(bbs.root().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(bbs.HelpDir().c_str(), 0755), 0);
+    if (geteuid() == 0) {
+      options.run_as = 65534;
+      // The BBS's files are the door user's (EXITINFO.BBS is opened for
+      // writing); the directory stays root's.
+      for (const std::string& name : bbs.List("bbs")) {
+        ASSERT_EQ(chown(bbs.Path("bbs/" + name).c_str(), 65534, 65534), 0) << name;
+      }
+    }
+    ASSERT_EQ(chmod(bbs.BbsDir().c_str(), 0711), 0);
+    Door door(bbs, options);
+    const std::string header = TypicalCallHeader(door);
+    chmod(bbs.BbsDir().c_str(), 0755);
+    if (c.named) {
+      EXPECT_TRUE(HeaderShows(header, "Hidden Caller at 57600 baud", 30)) << door.Describe();
+    } else {
+      EXPECT_TRUE(HeaderShows(header, "John Smith from Springfield at 38400 baud", 45))
+          << door.Describe();
+    }
+    EXPECT_TRUE(EndedWith(door, door.WaitExit(), 0, 0));
+  }
 }
 
 TEST(DropFileCalls, AMissingNamedDropFileEndsWithCodeFourAndItsPath) {

@@ -398,6 +398,45 @@ TEST(SemaphoreDirectory, MissingEndsWithCodeSixAndIsNamedOnStandardError) {
   EXPECT_EQ(bbs.Read("bbs/EXITINFO.BBS"), original);
 }
 
+// The directory lines of exit code 6 come before the local display is
+// chosen (RASEM at kit start-up, the DORINFO directory before the caller's
+// line): where the display turns out to be shown (raw here) they are on it
+// once and standard error stays empty; where it is not (none) they are on
+// standard error once.
+TEST(SemaphoreDirectory, TheDirectoryLinesShowOnceWhereverTheLocalDisplayIs) {
+  for (const char* local : {"raw", "none"}) {
+    for (bool rasem : {true, false}) {
+      SCOPED_TRACE(std::string(local) + (rasem ? " RASEM" : " DORINFO directory"));
+      BbsFixture bbs;
+      bbs.WriteStandardSet(DorinfoFile());
+      DoorOptions options;
+      options.local = local;
+      std::string missing = bbs.Path("nosem");
+      if (rasem) {
+        options.env = {{"RASEM", missing + "/"}};
+      } else {
+        missing = bbs.Path("nodir");
+        ConfigFile config = bbs.DefaultConfig();
+        config.dorinfo_path = missing;
+        bbs.WriteConfig(config);
+      }
+      Door door(bbs, options);
+      ExitStatus status = door.WaitExit();
+      EXPECT_TRUE(status.exited && status.code == 6) << status.Describe();
+      const std::string lines =
+          "A Directory Change error has occured trying to locate\r\n" + missing + "\r\n";
+      if (std::string(local) == "raw") {
+        EXPECT_TRUE(HasText(door.out(), lines)) << door.Describe();
+        EXPECT_EQ(door.err().find("Directory Change"), std::string::npos) << door.Describe();
+      } else {
+        EXPECT_EQ(door.err().find(lines), 0u) << door.Describe();
+        EXPECT_EQ(door.err().find("Directory Change", lines.size()), std::string::npos)
+            << door.Describe();
+      }
+    }
+  }
+}
+
 // A remote ANSI call (COM1) with VX_FOSSIL unset: no driver at all. The
 // message and the line naming the variable show, nothing is sent to the
 // port that never opened (no "CTS Timeout"), the exit code is 0, and the
