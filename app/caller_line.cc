@@ -48,14 +48,12 @@ pc::CallerLine DisplayLine(const LineChoice& choice) {
 }
 
 // A line the sysop must read about the caller's line: on the local console,
-// and, when the local display shows nothing (the default once the line came
-// from an option or a drop-file handle and standard output is no terminal),
-// also after the exit message, which then goes to standard error.
+// and on standard error too where that console is not shown (the default
+// once the line came from an option or a drop-file handle and standard
+// output is no terminal).
 void LineNote(const std::string& note) {
   LocalPrintLn(0, 15, 0, note);
-  if (pc::CurrentLocalTarget() != pc::LocalTarget::kNone) return;
-  if (!Door.ExitNote.empty()) Door.ExitNote += "\r\n";
-  Door.ExitNote += note;
+  CopyToStandardErrorWhereUnseen(note);
 }
 
 }  // namespace

@@ -311,16 +311,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 // With VX_LOCAL unset and standard output a pipe, a line from an option or
 // a drop-file handle leaves the local display at none: what the sysop must
-// read of a line that could not be had follows the exit message on standard
-// error, where it is the only thing the sysop sees.
-TEST(LineNotes, WithNoLocalDisplayFollowTheExitMessageOnStandardError) {
+// read of a line that could not be had goes to standard error before the
+// exit message, where it is the only thing the sysop sees.
+TEST(LineNotes, WithNoLocalDisplayGoToStandardErrorBeforeTheExitMessage) {
   struct Case {
     const char* what;
     Door32File door32;
     std::vector<std::string> args;
     int code;
-    std::vector<std::string> lines;  // after the exit message, in this order
+    std::vector<std::string> lines;  // before the exit message, in this order
   };
+  const std::vector<std::string> not_found = {
+      "\xFE Fossil not Found Error",
+      "  Set VX_FOSSIL to the caller's line: stdio, socket:N, telnet:N or serial"};
   const int port = UnusedPort();
   const Case cases[] = {
       {"HandleThatIsNoSocket",
@@ -353,8 +356,12 @@ TEST(LineNotes, WithNoLocalDisplayFollowTheExitMessageOnStandardError) {
     Door door(bbs, options);
     EXPECT_TRUE(EndedWith(door, door.WaitExit(), c.code, c.code));
     EXPECT_EQ(door.out(), "") << door.Describe();
-    std::string expected = std::string(kExitMessages[c.code]) + "\r\n";
+    std::string expected;
     for (const std::string& line : c.lines) expected += line + "\r\n";
+    if (c.code == 0) {
+      for (const std::string& line : not_found) expected += line + "\r\n";
+    }
+    expected += std::string(kExitMessages[c.code]) + "\r\n";
     EXPECT_EQ(door.err(), expected) << door.Describe();
   }
 }
