@@ -197,7 +197,9 @@ int CallNode(const Options& options) {
   return 1;
 }
 
-std::string VersionText() { return std::string("tavlin ") + TAVLIN_VERSION + "\n"; }
+std::string VersionText() {
+  return std::string("tavlin ") + TAVLIN_VERSION + "\n";
+}
 
 std::string ChosenCharset(const std::string& option, const std::string& environment,
                           const std::string& configuration) {
@@ -229,7 +231,8 @@ std::string SettingsUsage() {
 std::string UsageText() {
   return "Usage: tavlin [OPTION]... [CATALOGUE.DAT] [TOPIC] [DEBUG]\n"
          "       tavlin --check [CATALOGUE.DAT] [TOPIC]\n"
-         "A help-file door: shows a BBS caller a menu of help topics and pages through them.\n"
+         "A help-file door: shows a BBS caller a menu of help topics and pages through\n"
+         "them.\n"
          "\n"
          "Arguments (any case):\n"
          "  NAME.DAT            the catalogue to show instead of TAVLIN.DAT\n"
@@ -237,8 +240,9 @@ std::string UsageText() {
          "  DEBUG               show the configuration on the local console first\n"
          "\n"
          "Options:\n"
-         "  -d, --dropfile=PATH  drop file (DOOR32.SYS, DOOR.SYS, DORINFOn.DEF, EXITINFO.BBS)\n"
-         "                       or a directory to look in; replaces TAVLIN.CFG line 1\n"
+         "  -d, --dropfile=PATH  drop file (DOOR32.SYS, DOOR.SYS, DORINFOn.DEF,\n"
+         "                       EXITINFO.BBS) or a directory to look in; replaces\n"
+         "                       TAVLIN.CFG line 1\n"
          "  -n, --node=N         node number, 1-999\n"
          "  -s, --socket=N       the caller's connected socket on descriptor N (telnet)\n"
          "  -c, --connect=ADDR   connect back to PORT, HOST:PORT or [IPv6]:PORT\n"

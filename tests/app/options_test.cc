@@ -192,6 +192,16 @@ TEST(UsageText, NamesEverySetting) {
   }
 }
 
+// Every line of --help fits an 80-column terminal.
+TEST(UsageText, EveryLineFitsEightyColumns) {
+  const std::string usage = UsageText();
+  size_t start = 0;
+  for (size_t end = usage.find('\n'); end != std::string::npos;
+       start = end + 1, end = usage.find('\n', start)) {
+    EXPECT_LE(end - start, 80u) << usage.substr(start, end - start);
+  }
+}
+
 // --help names every environment variable the door reads, each on a line of
 // its own in the environment list.
 TEST(UsageText, NamesEveryEnvironmentVariable) {
