@@ -20,6 +20,9 @@ bool ResolvePath(const std::string& dos_path, std::string* host_path, int* error
 
 // True when the text starts with a drive letter and a colon ("C:").
 bool HasDriveLetter(const std::string& path);
+// Two names equal but for the case of A-Z: how the files layer matches
+// a name to what is on disk.
+bool SameCaseBlind(const std::string& a, const std::string& b);
 
 // Splits a path text into directory (with its trailing separator), base name
 // and extension (with its dot), as DOS FSplit does.

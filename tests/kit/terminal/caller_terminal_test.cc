@@ -63,7 +63,9 @@ TEST_F(CallerTerminalTest, CharsetByName) {
     SetCallerCharset(c.name);
     EXPECT_EQ(driver->charset, c.charset);
     EXPECT_EQ(driver->probes, c.probes);
-    if (c.probes > 0) EXPECT_EQ(driver->probe_bound_ms, kCharsetProbeBoundMs);
+    if (c.probes > 0) {
+      EXPECT_EQ(driver->probe_bound_ms, kCharsetProbeBoundMs);
+    }
     EXPECT_NE(Log().find(std::string("Caller character set: ") + c.logged), std::string::npos)
         << Log();
     EXPECT_EQ(Sent(), "");  // the probe is the driver's own, never the kit's text
