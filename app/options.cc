@@ -270,6 +270,14 @@ std::string UsageText() {
          "10-15 also A-F, 10 also 0). Name the file itself where the host can (%f).\n"
          "\n" +
          SettingsUsage() +
-         "Exit status: 0-8 the call's outcome for the BBS; 64 a bad command line.\n"
+         "Exit status, the call's outcome for the BBS:\n"
+         "  0  the caller left; also a remote call with no line driver, a CTS Timeout\n"
+         "     (the line took no output) and a configuration or data file error\n"
+         "  1  carrier lost (hang-up, SIGHUP, SIGTERM, SIGINT)\n"
+         "  2  time limit exceeded           3  no key for about five minutes\n"
+         "  4  drop file not found           5  EXITINFO.BBS not found\n"
+         "  6  a directory cannot be entered\n"
+         "  other: the number of a run-time error, also written to PROG_ERR.LOG\n"
+         "  64 a bad command line (nothing is read or written)\n"
          "With --check: 0 no problems, 1 problems found, 2 the check could not run.\n";
 }

@@ -69,7 +69,9 @@ TEST_P(FullCall, EndsWithCodeZeroAfterTheViewerShowedTheDropFilesCaller) {
     EXPECT_TRUE(HasText(door.out() + door.err(), std::string(kExitMessages[0]) + "\r\n"))
         << door.Describe();
   }
-  if (c.quiet_local) EXPECT_EQ(door.out(), "") << door.Describe();
+  if (c.quiet_local) {
+    EXPECT_EQ(door.out(), "") << door.Describe();
+  }
   // Nothing is written back beside a DOOR32.SYS.
   EXPECT_EQ(bbs.List("bbs"), std::vector<std::string>{c.file});
 }
