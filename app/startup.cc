@@ -52,7 +52,7 @@ void StartUp() {
     // caller is; on standard error too where the local console is not shown.
     const char* const lines[] = {
         "\xFE Fossil not Found Error",
-        "  Set VX_FOSSIL to the caller's line: stdio, socket:N, telnet:N or serial"};
+        "  Set VX_FOSSIL to the line: stdio, socket:N, telnet:N, serial or tcp:ADDR"};
     LocalPrintLn(0, 15, 1, lines[0]);
     LocalPrintLn(0, 7, 0, lines[1]);
     for (const char* line : lines) CopyToStandardErrorWhereUnseen(line);

@@ -46,8 +46,8 @@ class StartUpTest : public terminal_test::TerminalTest {
 
   void WriteConfig(const std::string& text) { dir.Write("TAVLIN.CFG", text); }
   void WriteDorinfo(const std::string& port, const std::string& baud, bool ansi) {
-    dir.Write("DORINFO1.DEF", "THE LANTERN BBS\r\nMARGIT\r\nOSTERGAARD\r\n" + port + "\r\n" +
-                                  baud + "\r\n 0\r\nASTRID\r\nLINDQVIST\r\nNYHAMN\r\n" +
+    dir.Write("DORINFO1.DEF", "THE LANTERN BBS\r\nMARGIT\r\nOSTERGAARD\r\n" + port + "\r\n" + baud +
+                                  "\r\n 0\r\nASTRID\r\nLINDQVIST\r\nNYHAMN\r\n" +
                                   (ansi ? "1" : "0") + "\r\n100\r\n45\r\n");
   }
 
@@ -84,7 +84,8 @@ TEST_F(StartUpTest, TypicalCallEndsWithReturningToTheBbs) {
   EXPECT_LT(menu, topic);
   EXPECT_LT(topic, ending);
   const std::string tail =
-      "\x1B[0;0;37;40m\x1B[2J\x1B[H\x1B[0;0;32;40mReturning to \x1B[0;0;37;40mTHE LANTERN BBS\r\n\r\n";
+      "\x1B[0;0;37;40m\x1B[2J\x1B[H\x1B[0;0;32;40mReturning to \x1B[0;0;37;40mTHE LANTERN "
+      "BBS\r\n\r\n";
   ASSERT_GE(sent.size(), tail.size());
   EXPECT_EQ(sent.substr(sent.size() - tail.size()), tail);
   EXPECT_NE(sent.find("at 38400 baud"), std::string::npos);
@@ -149,7 +150,7 @@ TEST_F(StartUpTest, NoDriverAtAllShowsFossilNotFoundAndEndsWithCodeZero) {
   EXPECT_EQ(r.report.find("CTS Timeout"), std::string::npos) << r.report;
   const size_t message = local.find("\xFE Fossil not Found Error\r\n");
   ASSERT_NE(message, std::string::npos) << local;
-  EXPECT_NE(local.find("Set VX_FOSSIL to the caller's line: stdio, socket:N, telnet:N or serial",
+  EXPECT_NE(local.find("Set VX_FOSSIL to the line: stdio, socket:N, telnet:N, serial or tcp:ADDR",
                        message),
             std::string::npos)
       << local;
@@ -163,7 +164,7 @@ TEST_F(StartUpTest, NoDriverAtAllShowsFossilNotFoundAndEndsWithCodeZero) {
   ASSERT_NE(row, 0);
   EXPECT_EQ(pc::Video().At(1, row).attr, 0x8F);
   EXPECT_EQ(ScreenText(row + 1),
-            "  Set VX_FOSSIL to the caller's line: stdio, socket:N, telnet:N or serial");
+            "  Set VX_FOSSIL to the line: stdio, socket:N, telnet:N, serial or tcp:ADDR");
 }
 
 // Where the local console is not shown (VX_LOCAL=none, as here; always so
@@ -178,7 +179,7 @@ TEST_F(StartUpTest, UnderNoLocalConsoleFossilNotFoundAndItsHintGoToStandardError
   EXPECT_EQ(r.code, 0);
   const size_t message = r.report.find(
       "\xFE Fossil not Found Error\r\n"
-      "  Set VX_FOSSIL to the caller's line: stdio, socket:N, telnet:N or serial\r\n");
+      "  Set VX_FOSSIL to the line: stdio, socket:N, telnet:N, serial or tcp:ADDR\r\n");
   ASSERT_NE(message, std::string::npos) << r.report;
   EXPECT_LT(message, r.report.find("\xFE Normal Termination")) << r.report;
 }

@@ -452,8 +452,9 @@ TEST(NoFossilDriver, ARemoteCallShowsFossilNotFoundAndEndsWithCodeZero) {
   ExitStatus status = door.WaitExit();
   EXPECT_TRUE(EndedWith(door, status, 0, 0));
   EXPECT_TRUE(HasText(door.out(), "\xFE Fossil not Found Error\r\n")) << door.Describe();
-  EXPECT_TRUE(HasText(door.out(),
-                      "  Set VX_FOSSIL to the caller's line: stdio, socket:N, telnet:N or serial"))
+  EXPECT_TRUE(HasText(
+      door.out(),
+      "  Set VX_FOSSIL to the line: stdio, socket:N, telnet:N, serial or tcp:ADDR"))
       << door.Describe();
   EXPECT_FALSE(HasText(door.out(), "CTS Timeout")) << door.Describe();
   EXPECT_FALSE(HasText(door.out(), "Tavlin v1.3")) << door.Describe();

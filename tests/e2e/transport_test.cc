@@ -325,7 +325,7 @@ TEST(LineNotes, WithNoLocalDisplayGoToStandardErrorBeforeTheExitMessage) {
   };
   const std::vector<std::string> not_found = {
       "\xFE Fossil not Found Error",
-      "  Set VX_FOSSIL to the caller's line: stdio, socket:N, telnet:N or serial"};
+      "  Set VX_FOSSIL to the line: stdio, socket:N, telnet:N, serial or tcp:ADDR"};
   const int port = UnusedPort();
   const Case cases[] = {
       {"HandleThatIsNoSocket",
