@@ -80,8 +80,7 @@ bool Store(const OptionRow& row, const std::string& shown, const std::string& va
       return true;
     }
     case Name::kCharset: {
-      std::string lower = UpperText(value);
-      for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+      const std::string lower = LowerText(value);
       if (lower != "cp437" && lower != "utf8" && lower != "auto") return bad();
       options->Charset = lower;
       return true;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "kit/bbs/text_utils.h"
+
 const SettingRow kSettings[] = {
     {"Find", "on|off", "callers may search the topics with the key F"},
     {"Charset", "cp437|utf8|auto", "the caller's character set (VX_CHARSET, --charset win)"},
@@ -12,16 +14,6 @@ const SettingRow kSettings[] = {
 const size_t kSettingCount = sizeof(kSettings) / sizeof(kSettings[0]);
 
 namespace {
-
-char Lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-}
-
-std::string LowerText(const std::string& s) {
-  std::string out = s;
-  for (char& c : out) c = Lower(c);
-  return out;
-}
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t';

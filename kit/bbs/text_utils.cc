@@ -111,6 +111,12 @@ std::string UpperText(const std::string& s) {
   return r;
 }
 
+std::string LowerText(const std::string& s) {
+  std::string r = Cut255(s);
+  for (char& c : r) c = LowerChar(c);
+  return r;
+}
+
 std::string FlagsToString(uint8_t flags) {
   std::string r(8, '-');
   for (int i = 0; i < 8; ++i) {

@@ -32,6 +32,7 @@ std::string AddBackslash(const std::string& s);
 char LowerChar(char c);
 char UpperChar(char c);
 std::string UpperText(const std::string& s);
+std::string LowerText(const std::string& s);
 std::string FlagsToString(uint8_t flags);
 
 // The separator a directory text takes: "/" when it uses "/" and no "\",

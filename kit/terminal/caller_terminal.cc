@@ -11,13 +11,6 @@ namespace {
 
 constexpr int kMostRows = 25;
 
-std::string Lower(const std::string& text) {
-  std::string out = text;
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return out;
-}
 
 const char* NameOf(fossil::Charset charset) {
   return charset == fossil::Charset::kUtf8 ? "utf8" : "cp437";
@@ -31,7 +24,7 @@ void Install(fossil::Charset charset, const std::string& why) {
 }  // namespace
 
 void SetCallerCharset(const std::string& name) {
-  const std::string lower = Lower(name);
+  const std::string lower = LowerText(name);
   if (lower.empty() || lower == "cp437") return Install(fossil::Charset::kCp437, "as set");
   if (lower == "utf8") return Install(fossil::Charset::kUtf8, "as set");
   if (lower != "auto") {
