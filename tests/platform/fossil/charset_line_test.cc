@@ -38,14 +38,10 @@ class CharsetLineTest : public ::testing::Test {
     dos::SetClock(nullptr);
   }
   int Load(const std::string& kind) {
-    int sv[2];
-    EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
-    fds.push_back(sv[0]);
-    fds.push_back(sv[1]);
-    SetEnv("VX_FOSSIL", kind + ":" + std::to_string(sv[0]));
-    LoadDriverFromEnvironment();
+    const int caller = line_test::LoadOnSocketpair(kind, &fds);
+    EXPECT_GE(caller, 0);
     EXPECT_NE(LoadedDriver(), nullptr);
-    return sv[1];
+    return caller;
   }
   // What the caller typed, as the kit reads it after a wait.
   std::string Keys() {

@@ -46,15 +46,10 @@ class LineTest : public ::testing::Test {
   // A connected socketpair: the door's end is loaded as `kind`:N, the other
   // end (returned) is the caller.
   int LoadOnSocketpair(const std::string& kind) {
-    int sv[2];
-    EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
-    fds.push_back(sv[0]);
-    fds.push_back(sv[1]);
-    SetEnv("VX_FOSSIL", kind + ":" + std::to_string(sv[0]));
-    LoadDriverFromEnvironment();
+    const int caller = line_test::LoadOnSocketpair(kind, &fds, &door_fd);
+    EXPECT_GE(caller, 0);
     EXPECT_NE(LoadedDriver(), nullptr);
-    door_fd = sv[0];
-    return sv[1];
+    return caller;
   }
 
   // A socket caller with small buffers who reads nothing; returns the

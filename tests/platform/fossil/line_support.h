@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/fossil/int14.h"
 
@@ -58,5 +59,20 @@ inline void Write(int fd, const std::string& bytes) {
 }
 
 inline void SetEnv(const char* name, const std::string& value) { setenv(name, value.c_str(), 1); }
+
+// A connected socketpair whose door end is loaded as VX_FOSSIL `kind`:N.
+// Both ends go to *fds (for the test to close); answers the caller's end,
+// and the door's in *door_fd when asked.
+inline int LoadOnSocketpair(const std::string& kind, std::vector<int>* fds,
+                            int* door_fd = nullptr) {
+  int sv[2] = {-1, -1};
+  if (socketpair(AF_UNIX, SOCK_STREAM, 0, sv) != 0) return -1;
+  fds->push_back(sv[0]);
+  fds->push_back(sv[1]);
+  SetEnv("VX_FOSSIL", kind + ":" + std::to_string(sv[0]));
+  fossil::LoadDriverFromEnvironment();
+  if (door_fd) *door_fd = sv[0];
+  return sv[1];
+}
 
 }  // namespace line_test
