@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/caller_line.h"
-#include "app/library_check.h"
-#include "app/options.h"
+#include "app/host/caller_line.h"
+#include "app/check/library_check.h"
+#include "app/host/options.h"
 #include "app/startup.h"
 #include "platform/dos/env.h"
 #include "platform/dos/exit.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/find_search.h"
+#include "app/library/library.h"
+#include "app/find/find_search.h"
 #include "bench/bench_support.h"
 #include "kit/bbs/door_state.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/viewer.h"
+#include "app/library/library.h"
+#include "app/door/viewer.h"
 #include "bench/door_run.h"
 #include "kit/bbs/door_state.h"
 #include "platform/dos/clock.h"

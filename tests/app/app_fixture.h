@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/menu.h"
-#include "app/viewer.h"
+#include "app/library/library.h"
+#include "app/door/menu.h"
+#include "app/door/viewer.h"
 #include "kit/terminal/terminal_test_fixture.h"
 #include "support/temp_dir.h"
 

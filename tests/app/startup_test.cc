@@ -6,7 +6,7 @@
 
 #include <fstream>
 
-#include "app/app_state.h"
+#include "app/library/library.h"
 #include "kit/terminal/terminal_test_fixture.h"
 #include "platform/dos/env.h"
 #include "platform/pc/local_display.h"
@@ -14,12 +14,9 @@
 
 namespace {
 
-// The sample EXITINFO.BBS of examples/, beside this test's source tree.
+// The sample EXITINFO.BBS of examples/ in the source tree.
 std::string SampleExitInfo() {
-  std::string here = __FILE__;
-  const std::string tail = "tests/app/startup_test.cc";
-  std::string root = here.substr(0, here.size() - tail.size());
-  std::ifstream in(root + "examples/EXITINFO.BBS", std::ios::binary);
+  std::ifstream in(std::string(TAVLIN_SOURCE_DIR) + "/examples/EXITINFO.BBS", std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

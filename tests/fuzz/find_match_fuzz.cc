@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/find_match.h"
+#include "app/find/find_match.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

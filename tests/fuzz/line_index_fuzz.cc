@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/line_index.h"
+#include "app/library/line_index.h"
 
 namespace {
 

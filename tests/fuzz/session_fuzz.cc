@@ -18,10 +18,10 @@
 #include <fstream>
 #include <string>
 
-#include "app/app_state.h"
-#include "app/catalogue.h"
-#include "app/menu.h"
-#include "app/viewer.h"
+#include "app/library/library.h"
+#include "app/library/catalogue.h"
+#include "app/door/menu.h"
+#include "app/door/viewer.h"
 #include "kit/bbs/door_state.h"
 #include "kit/console/status_line.h"
 #include "kit/terminal/keys.h"

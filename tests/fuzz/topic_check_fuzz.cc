@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/check_topic_file.h"
-#include "app/settings.h"
+#include "app/check/check_topic_file.h"
+#include "app/library/settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);

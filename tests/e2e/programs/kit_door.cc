@@ -3,7 +3,7 @@
 // as its first parameter, opens the port, greets the caller and waits for
 // keys until something ends it. The end-to-end tests run it to see the RAXIT
 // semaphore end a call through the whole exit path.
-#include "app/exit_report.h"
+#include "app/door/exit_report.h"
 #include "kit/bbs/door_state.h"
 #include "kit/bbs/drop_files.h"
 #include "kit/bbs/file_utils.h"

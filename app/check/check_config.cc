@@ -1,0 +1,177 @@
+// Checks of TAVLIN.CFG: its lines 1-3 (directories), its six numbers, and
+// the settings after them, each reported at the line it is on.
+#include "app/check/check_config.h"
+
+#include <string>
+
+#include "app/door/exit_report.h"
+#include "app/library/settings.h"
+#include "kit/bbs/text_utils.h"
+#include "platform/dos/env.h"
+#include "platform/dos/files.h"
+
+const char kConfigFileName[] = "TAVLIN.CFG";
+
+namespace {
+
+constexpr int kBadNumericFormat = 106;
+
+// What each of the six numbers is for, in a message.
+const char* const kNumberNames[kConfigNumbers] = {
+    "the slowest speed that scrolls line by line", "the colour of topic descriptions",
+    "the colour of numbers and prompts",           "the colour of topic text",
+    "the colour of the dashes under the header",   "the colour of the menu header",
+};
+
+void Problem(CheckReport* report, int line, const std::string& message) {
+  report->Add(kConfigFileName, line, message);
+}
+
+bool IsLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool EndsInSeparator(const std::string& path) {
+  return !path.empty() && IsDirSeparator(path.back());
+}
+
+// "directory 'X' not found", and why when X is on a DOS drive no directory
+// stands for.
+std::string NotFound(const std::string& dir) {
+  std::string message = "directory " + Quote(dir) + " not found";
+  if (dir.size() >= 2 && dir[1] == ':' && IsLetter(dir[0])) {
+    const std::string variable = std::string("VX_DRIVE_") + UpperChar(dir[0]);
+    if (dos::GetEnv(variable).empty()) {
+      message += " (drive " + dir.substr(0, 2) + " stands for no directory: set " + variable + ")";
+    }
+  }
+  return message;
+}
+
+// The directory part of a prefix: up to its last separator ("" for none).
+std::string DirectoryPart(const std::string& path) {
+  size_t cut = 0;
+  for (size_t i = 0; i < path.size(); ++i) {
+    if (IsDirSeparator(path[i]) || (i == 1 && path[i] == ':')) cut = i + 1;
+  }
+  return path.substr(0, cut);
+}
+
+// Lines 2 and 3: a prefix the door puts a name right after.
+void CheckPrefix(CheckReport* report, int line, const std::string& path, const char* what,
+                 const std::string& example) {
+  if (!EndsInSeparator(path)) {
+    Problem(report, line,
+            Quote(path) + " does not end in a separator: the door looks for " + what + " as " +
+                Quote(path + example));
+  }
+  const std::string dir = EndsInSeparator(path) ? path : DirectoryPart(path);
+  if (!dir.empty() && !dos::IsDirectory(dir) && !dos::IsDirectory(path)) {
+    Problem(report, line, NotFound(dir));
+  }
+}
+
+void CheckPaths(const ConfigurationFile& file, bool drop_file_named, CheckReport* report) {
+  const Configuration& c = file.Values;
+  const std::string dorinfo = c.DorinfoPath.str();
+  // An empty line 1 is the root directory, which is there.
+  if (!drop_file_named && !dorinfo.empty() && !dos::IsDirectory(dorinfo)) {
+    Problem(report, 1,
+            NotFound(dorinfo) + ": the door ends with exit code 6 before it reads the drop files");
+  }
+  if (c.CataloguePath.empty()) {
+    Problem(report, 2,
+            "empty: the door needs the catalogue directory here and ends with exit code 8");
+  } else {
+    CheckPrefix(report, 2, c.CataloguePath.str(), "catalogues", "TAVLIN.DAT");
+  }
+  if (c.TextPath.empty()) {
+    Problem(report, 3, "empty: the door needs the topic directory here and ends with exit code 8");
+  } else {
+    CheckPrefix(report, 3, c.TextPath.str(), "topics", "WELCOME.ANS");
+    if (c.TextPath.str().find('.') != std::string::npos) {
+      Problem(report, 3,
+              Quote(c.TextPath.str()) +
+                  " holds a dot: ShowFile then adds no .ASC to a topic "
+                  "name, so callers without ANSI do not find the topics");
+    }
+  }
+}
+
+void CheckNumbers(const ConfigurationFile& file, CheckReport* report) {
+  for (int i = 0; i < kConfigNumbers; ++i) {
+    const ConfigurationFile::Number& n = file.Numbers[i];
+    if (i == file.BadNumber) {
+      Problem(report, n.Line,
+              Quote(n.Token) + " is not a number (" + kNumberNames[i] +
+                  "): the door ends with run-time error 106, " +
+                  ErrorDescription(kBadNumericFormat));
+      return;
+    }
+    if (n.Line == 0) {
+      Problem(report, 0,
+              std::string("the file ends before its number for ") + kNumberNames[i] +
+                  ": it and the numbers after it read as 0 (a colour 0 is black on black)");
+      return;
+    }
+    if (i == 0) {
+      if (n.Value < 0 || n.Value > 0xFFFF) {
+        Problem(report, n.Line,
+                "speed " + n.Token + " does not fit in 16 bits: the door reads it as " +
+                    std::to_string(n.Value & 0xFFFF));
+      }
+    } else if (n.Value < 0 || n.Value > 15) {
+      Problem(report, n.Line, "colour " + n.Token + " is outside 0-15 (" + kNumberNames[i] + ")");
+    } else if (n.Value == 0) {
+      Problem(report, n.Line,
+              std::string("colour 0 is black on the black background: ") + kNumberNames[i] +
+                  " cannot be seen");
+    }
+  }
+}
+
+// After the sixth number: a `Name = value` line whose name is a setting
+// spelt wrong, or a setting with a value it does not take. Every other line
+// is a note and is left alone.
+void CheckSettings(const ConfigurationFile& file, CheckReport* report) {
+  for (size_t i = 0; i < file.Notes.size(); ++i) {
+    const int line = file.NotesFirstLine + static_cast<int>(i);
+    std::string name, value;
+    if (!SplitSettingLine(file.Notes[i], &name, &value)) continue;
+    if (const SettingRow* row = FindSetting(name)) {
+      if (!SettingTakes(*row, value)) {
+        Problem(report, line,
+                Quote(value) + " is not a value of " + row->Name + ", which takes " +
+                    SettingValuesText(*row));
+      }
+    } else if (const SettingRow* meant = MisspeltSetting(name)) {
+      Problem(report, line,
+              Quote(name) + " is no setting: did you mean " + Quote(meant->Name) +
+                  "? (the door reads this line as a note)");
+    }
+  }
+}
+
+}  // namespace
+
+bool CheckConfiguration(const ConfigurationFile& file, bool drop_file_named, CheckReport* report) {
+  if (!file.Opened) {
+    const int n = file.Fault.number;
+    Problem(report, 0,
+            (n == 2 ? std::string("not found in the door's directory")
+                    : "cannot be read (" + ErrorDescription(static_cast<int16_t>(n)) + ")") +
+                ": the door ends with run-time error " + std::to_string(n));
+    return false;
+  }
+  if (!file.Read && file.BadNumber < 0) {
+    const int n = file.Fault.number;
+    Problem(report, 0,
+            "cannot be read (" + ErrorDescription(static_cast<int16_t>(n)) +
+                "): the door ends with run-time error " + std::to_string(n));
+    return false;
+  }
+  CheckPaths(file, drop_file_named, report);
+  CheckNumbers(file, report);
+  CheckSettings(file, report);
+  return file.Complete();
+}

@@ -1,0 +1,183 @@
+// The choice of the caller's line and of the local display after it.
+#include "app/host/caller_line.h"
+
+#include <memory>
+
+#include "kit/bbs/text_utils.h"
+#include "kit/terminal/fossil.h"
+#include "kit/terminal/output.h"
+#include "platform/dos/env.h"
+#include "platform/fossil/fd_driver.h"
+#include "platform/fossil/handle_check.h"
+#include "platform/fossil/int14.h"
+#include "platform/pc/local_display.h"
+
+namespace {
+
+std::string Number(int n) {
+  return std::to_string(n);
+}
+
+// The line the local display must keep away from, with what is known so far.
+pc::CallerLine DisplayLine(const LineChoice& choice) {
+  pc::CallerLine line;
+  line.on_stdio = choice.source == LineSource::kEnvironment && choice.name == "stdio";
+  if (choice.fd >= 0) line.fds.push_back(choice.fd);
+  if (choice.source == LineSource::kEnvironment) {
+    const int named = fossil::DescriptorNamed(choice.name);
+    if (named >= 0) line.fds.push_back(named);
+  }
+  if (fossil::Driver* driver = fossil::LoadedDriver()) {
+    for (int fd : driver->LineFds()) line.fds.push_back(fd);
+  }
+  switch (choice.source) {
+    case LineSource::kSocketOption:
+    case LineSource::kConnectOption:
+    case LineSource::kDropTelnet:
+    case LineSource::kDropSerial:
+    case LineSource::kUnusable:
+      line.quiet = true;
+      break;
+    case LineSource::kEnvironment:
+      line.quiet = choice.name.compare(0, 4, "tcp:") == 0;
+      break;
+    case LineSource::kNone:
+      break;
+  }
+  return line;
+}
+
+// A line the sysop must read about the caller's line: on the local console,
+// and on standard error too where that console is not shown (the default
+// once the line came from an option or a drop-file handle and standard
+// output is no terminal).
+void LineNote(const std::string& note) {
+  LocalPrintLn(0, 15, 0, note);
+  CopyToStandardErrorWhereUnseen(note);
+}
+
+}  // namespace
+
+LineChoice ChooseCallerLine(const Options& options, const std::string& vx_fossil, bool new_style,
+                            DropComm comm, int handle, bool drop_says_local) {
+  LineChoice choice;
+  if (options.SocketFd >= 0) {
+    choice.fd = options.SocketFd;
+    if (fossil::IsConnectedSocket(choice.fd)) {
+      choice.source = LineSource::kSocketOption;
+    } else {
+      choice.source = LineSource::kUnusable;
+      choice.notes = {"\xFE --socket=" + Number(choice.fd) + " is not a connected socket",
+                      "\xFE Give the descriptor the BBS passes the caller's socket on"};
+    }
+  } else if (!options.Connect.empty()) {
+    choice.source = LineSource::kConnectOption;
+    choice.name = options.Connect;
+  } else if (!vx_fossil.empty()) {
+    choice.source = LineSource::kEnvironment;
+    choice.name = vx_fossil;
+  } else if (comm == DropComm::kTelnet) {
+    choice.fd = handle;
+    if (fossil::IsConnectedSocket(handle)) {
+      choice.source = LineSource::kDropTelnet;
+    } else {
+      choice.source = LineSource::kUnusable;
+      choice.notes = {
+          "\xFE Drop file: comm type 2, handle " + Number(handle) + " is not a connected socket",
+          "\xFE Set --socket=N, --connect=ADDRESS or VX_FOSSIL for the caller's line"};
+    }
+  } else if (comm == DropComm::kSerial) {
+    choice.fd = handle;
+    if (fossil::IsOpenTerminal(handle)) {
+      choice.source = LineSource::kDropSerial;
+    } else {
+      choice.source = LineSource::kUnusable;
+      choice.notes = {
+          "\xFE Drop file: comm type 1, handle " + Number(handle) + " is not an open serial line",
+          "\xFE Set VX_FOSSIL=serial, --socket=N or --connect=ADDRESS"};
+    }
+  }
+  switch (choice.source) {
+    case LineSource::kNone:
+      break;
+    case LineSource::kDropTelnet:
+    case LineSource::kDropSerial:
+    case LineSource::kUnusable:
+      choice.remote = true;
+      break;
+    case LineSource::kSocketOption:
+    case LineSource::kConnectOption:
+    case LineSource::kEnvironment:
+      // A transport given to the door itself: a drop file that says local
+      // is a remote call on it, but only in a new-style call, so an
+      // existing set-up means what it meant.
+      choice.remote = new_style || !drop_says_local;
+      break;
+  }
+  return choice;
+}
+
+void StartCallerLine() {
+  const LineChoice choice =
+      ChooseCallerLine(CommandOptions, dos::GetEnv("VX_FOSSIL"), NewStyleCall(CommandOptions),
+                       Door.DropCommType, Door.DropCommHandle, Door.LocalMode);
+  std::unique_ptr<fossil::Driver> driver;
+  bool load = true;
+  switch (choice.source) {
+    case LineSource::kNone:
+      load = false;  // whatever is loaded (nothing, in a real run) stays
+      break;
+    case LineSource::kSocketOption:
+    case LineSource::kDropTelnet:
+      driver = fossil::MakeTelnetDriver(choice.fd);
+      break;
+    case LineSource::kDropSerial:
+      driver = fossil::MakeSerialDriverOn(choice.fd);
+      break;
+    case LineSource::kConnectOption:
+      driver = fossil::MakeConnectDriver(choice.name);
+      break;
+    case LineSource::kEnvironment:
+      driver = fossil::DriverNamed(choice.name);
+      break;
+    case LineSource::kUnusable:
+      break;
+  }
+  if (load) {
+    const bool loaded = driver != nullptr;
+    fossil::LoadDriver(std::move(driver));
+    // The kit asked for flow control at start-up, before any driver was
+    // there; the driver now loaded gets the call.
+    if (loaded && !Door.OutBuffOn) SetFlowControl();
+  }
+  if (choice.remote) Door.LocalMode = false;
+  if (!pc::LocalDisplayStarted()) pc::StartLocalDisplay(DisplayLine(choice));
+  for (const std::string& note : choice.notes) LineNote(note);
+}
+
+void StartLocalDisplayBeforeExit() {
+  if (pc::LocalDisplayStarted()) return;
+  LineChoice known;
+  const std::string vx_fossil = dos::GetEnv("VX_FOSSIL");
+  if (CommandOptions.SocketFd >= 0) {
+    known.source = LineSource::kSocketOption;
+    known.fd = CommandOptions.SocketFd;
+  } else if (!CommandOptions.Connect.empty()) {
+    known.source = LineSource::kConnectOption;
+  } else if (!vx_fossil.empty()) {
+    known.source = LineSource::kEnvironment;
+    known.name = vx_fossil;
+  }
+  pc::CallerLine line = DisplayLine(known);
+  // The drop file that may name a handle was not read: in a new-style call
+  // standard output that is no terminal may be the caller's.
+  if (NewStyleCall(CommandOptions)) line.quiet = true;
+  pc::StartLocalDisplay(line);
+}
+
+void ReportLineProblem() {
+  fossil::Driver* driver = fossil::LoadedDriver();
+  if (!driver || Door.LocalMode) return;
+  const std::string problem = driver->Problem();
+  if (!problem.empty()) LineNote("\xFE " + problem);
+}

@@ -1,0 +1,52 @@
+// The caller's line, chosen once the drop file is read, and the local
+// display and keyboard chosen after it. One precedence: the command line
+// (--socket, --connect), then the environment (VX_FOSSIL), then TAVLIN.CFG
+// (which names no transport), then the drop file's own comm fields.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/host/options.h"
+#include "kit/bbs/door_state.h"
+
+enum class LineSource {
+  kNone,           // nothing names a line: the drop file's port decides, as always
+  kSocketOption,   // --socket=N: telnet on N
+  kConnectOption,  // --connect=ADDRESS: the connect-back socket
+  kEnvironment,    // VX_FOSSIL, whatever its value
+  kDropTelnet,     // DOOR32.SYS comm type 2 with a connected socket handle
+  kDropSerial,     // DOOR32.SYS comm type 1 with an open serial line handle
+  kUnusable,       // a handle that cannot be taken: the call ends on "Fossil not Found"
+};
+
+struct LineChoice {
+  LineSource source = LineSource::kNone;
+  int fd = -1;                     // the descriptor of --socket or of the drop file
+  std::string name;                // the VX_FOSSIL value or the --connect address
+  bool remote = false;             // the call is remote whatever the drop file's port says
+  std::vector<std::string> notes;  // local lines saying why a handle was not taken
+};
+
+// The choice for these options, this VX_FOSSIL value, whether this is a
+// new-style call (NewStyleCall: only then does a transport given to the
+// door make a drop file that says local a remote call) and what the drop file
+// said (its comm type and handle, and whether it made the call local). Looks
+// at the descriptors it names (a socket must be connected, a serial handle
+// an open terminal) but changes nothing.
+LineChoice ChooseCallerLine(const Options& options, const std::string& vx_fossil, bool new_style,
+                            DropComm comm, int handle, bool drop_says_local);
+
+// Chooses the line for this call, loads its driver, makes the call remote
+// where the choice says so, then starts the local display and keyboard (when
+// nothing started them yet) so that none of them is the caller's line.
+void StartCallerLine();
+
+// For a way out before StartCallerLine ran: starts the local display from
+// what the options and the environment name, so the early lines and the
+// exit message are shown and none of it goes out on the caller's line.
+void StartLocalDisplayBeforeExit();
+
+// After the port is opened: a local line with the reason the driver could
+// not set up its line (a connect-back that found nobody), if any.
+void ReportLineProblem();

@@ -1,0 +1,184 @@
+// TAVLIN.CFG and the command line: the door's paths, menu header, scrolling
+// speed and colours; the catalogue and start topic named on the command line;
+// the DEBUG display for the sysop.
+#include "app/library/config.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/library/library.h"
+#include "app/library/settings.h"
+#include "kit/bbs/text_utils.h"
+#include "kit/terminal/output.h"
+#include "platform/dos/env.h"
+#include "platform/dos/exit.h"
+#include "platform/dos/files.h"
+#include "platform/dos/signals.h"
+#include "platform/pc/keyboard.h"
+
+namespace {
+
+constexpr size_t kConfigLineLength = 128;
+constexpr size_t kNoteLineLength = 255;
+constexpr int kBadNumericFormat = 106;
+constexpr uint8_t kEnter = 13;
+// How long one wait for the sysop's Enter blocks before it looks again.
+constexpr int kKeyWaitMs = 60000;
+
+// Reads TAVLIN.CFG as a text file, counting the lines it passes (a line
+// ends at LF, at CR, or at CR LF), so every value knows its line.
+class ConfigReader {
+ public:
+  explicit ConfigReader(dos::TextReader& file) : file_(file) {}
+  int line() const { return line_; }
+
+  std::string ReadLine(size_t max) {
+    if (file_.Eof()) return std::string();
+    ++line_;
+    return file_.ReadLine(max);
+  }
+
+  // Reads one number token as a text file's Read of an integer does: every
+  // character of code 32 or less is skipped, line ends included; the token
+  // runs to the next such character; the rest of its line is then skipped.
+  // End of file before a token reads as 0; a token that does not convert is
+  // run-time error 106.
+  void ReadNumber(ConfigurationFile::Number* number) {
+    bool after_cr = false;
+    while (!file_.Eof() && file_.Peek() <= ' ') {
+      const int c = file_.Get();
+      if (c == '\r' || (c == '\n' && !after_cr)) ++line_;
+      after_cr = c == '\r';
+    }
+    if (file_.Eof()) return;
+    number->Line = line_ + 1;
+    while (!file_.Eof() && file_.Peek() > ' ') number->Token += static_cast<char>(file_.Get());
+    if (!ParseInteger(number->Token, &number->Value)) DOS_RUN_ERROR(kBadNumericFormat);
+    file_.ReadLine(kConfigLineLength);
+    line_ = number->Line;
+  }
+
+ private:
+  dos::TextReader& file_;
+  int line_ = 0;  // lines read so far, the current one included once begun
+};
+
+uint8_t LowByte(int32_t value) { return static_cast<uint8_t>(value & 0xFF); }
+
+}  // namespace
+
+bool ConfigurationFile::Complete() const {
+  return !Values.TextPath.empty() && !Values.CataloguePath.empty();
+}
+
+bool ReadConfigurationFile(const std::string& path, bool keep_notes, ConfigurationFile* file) {
+  *file = ConfigurationFile();
+  Configuration& c = file->Values;
+  int reading = -1;  // the number being read
+  try {
+    std::unique_ptr<dos::TextReader> reader = dos::TextReader::Open(path);
+    file->Opened = true;
+    ConfigReader cfg(*reader);
+    c.DorinfoPath = cfg.ReadLine(kConfigLineLength);
+    c.CataloguePath = cfg.ReadLine(kConfigLineLength);
+    c.TextPath = cfg.ReadLine(kConfigLineLength);
+    c.MenuHeader = cfg.ReadLine(kConfigLineLength);
+    cfg.ReadLine(kConfigLineLength);  // line 5 is not used
+
+    for (reading = 0; reading < kConfigNumbers; ++reading) cfg.ReadNumber(&file->Numbers[reading]);
+    c.MinScrollSpeed = static_cast<uint16_t>(file->Numbers[0].Value & 0xFFFF);
+    c.DescColor = LowByte(file->Numbers[1].Value);
+    c.PromptColor = LowByte(file->Numbers[2].Value);
+    c.ViewTextColor = LowByte(file->Numbers[3].Value);
+    c.UnderlineColor = LowByte(file->Numbers[4].Value);
+    c.HeaderColor = LowByte(file->Numbers[5].Value);
+    if (c.MenuHeader.empty()) c.MenuHeader = "Tavlin!";
+
+    // What follows the sixth number, notes and settings; a file that ends
+    // before it has nothing.
+    file->NotesFirstLine = cfg.line() + 1;
+    if (file->Numbers[kConfigNumbers - 1].Line > 0) {
+      while (!reader->Eof()) {
+        std::string line = cfg.ReadLine(kNoteLineLength);
+        ApplySettingLine(line, &c);
+        if (keep_notes) file->Notes.push_back(std::move(line));
+      }
+    }
+    reader->Close();
+    file->Read = true;
+  } catch (const dos::RunTimeFault& fault) {
+    file->Fault = fault;
+    if (fault.number == kBadNumericFormat && reading < kConfigNumbers) file->BadNumber = reading;
+  }
+  return file->Read;
+}
+
+bool ReadConfiguration() {
+  LocalPrintLn(0, 7, 0, "\xFE Getting Configuration");
+  SetColor(0, 7, 0);
+  auto file = std::make_unique<ConfigurationFile>();
+  // The run-time error goes on from where it was raised, as it would have
+  // without the quiet reader in between.
+  if (!ReadConfigurationFile("TAVLIN.CFG", false, file.get())) throw file->Fault;
+  Config = file->Values;
+  return file->Complete();
+}
+
+bool TakeParameter(const std::string& param, Text<8>* catalogue, Text<80>* topic) {
+  const std::string upper = UpperText(param);
+  const bool is_debug = upper == "DEBUG";
+  const std::string tail = upper.size() > 3 ? upper.substr(upper.size() - 3) : upper;
+  if (tail == "DAT") {
+    const size_t dot = param.find('.');
+    *catalogue = dot == std::string::npos ? std::string() : param.substr(0, dot);
+  } else if (!is_debug) {
+    *topic = param;
+  }
+  return is_debug;
+}
+
+void ParseParameters() {
+  StartTopic = "";
+  CatalogueName = "";
+  LeaveFlag = false;
+  for (int i = 1; i <= dos::ParamCount(); ++i) {
+    // DEBUG is shown at once; it names neither a catalogue nor a topic.
+    if (TakeParameter(dos::ParamStr(i), &CatalogueName, &StartTopic)) ShowDebugInfo();
+  }
+}
+
+void ShowDebugInfo() {
+  ClearScreen();
+  LocalPrintLn(0, 7, 0, "Names of Files & Descriptions: ");
+  for (int i = 1; i <= Catalogue.EntryCount && i <= kMaxEntries; ++i) {
+    LocalPrintLn(0, 14, 0,
+                 TrimRight(Catalogue.EntryName[i]) + " - " +
+                     TrimRight(Catalogue.EntryDescription[i]));
+  }
+  NewLine();
+  LocalPrintLn(0, 7, 0, "DORINFO Path: " + Config.DorinfoPath);
+  LocalPrintLn(0, 7, 0, "Path to TAVLIN.DAT: " + Config.CataloguePath);
+  LocalPrintLn(0, 7, 0, "TextFiles Path: " + Config.TextPath);
+  LocalPrintLn(0, 7, 0, "Menu Header Text: " + Config.MenuHeader);
+  NewLine();
+  LocalPrint(0, 7, 0, "Press [Enter] to continue:");
+
+  // Straight from the local keyboard: no time or carrier checks run here. The
+  // wait blocks in the kernel until a key (or a signal) arrives. With no local
+  // keyboard (none was found, or the key script has ended) nobody can press
+  // Enter, so the door goes on at once.
+  for (;;) {
+    if (!pc::KeyboardAvailable()) break;
+    if (pc::KeyPressed()) {
+      if (pc::ReadKey() == kEnter) break;
+      continue;
+    }
+    // A hang-up or termination from the BBS ends the door as a lost carrier
+    // would, instead of leaving this wait spinning on the wake-up.
+    if (dos::PendingTermination()) dos::Halt(1);
+    // Only the keyboard is watched: the caller's keys are not read here, so
+    // they stay pending and must not wake this wait again and again.
+    pc::WaitForKey(kKeyWaitMs);
+  }
+}
