@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/host/caller_line.h"
 #include "app/check/library_check.h"
+#include "app/host/caller_line.h"
 #include "app/host/options.h"
 #include "app/startup.h"
 #include "platform/dos/env.h"

@@ -1,15 +1,20 @@
-// The help door's start-up sequence, its main loop and its ending.
+// The help door's start-up sequence, its main loop and its ending. This is
+// where the pieces are wired together: the search's key goes to the menu.
 #include "app/startup.h"
 
-#include "app/library/library.h"
-#include "app/host/caller_line.h"
-#include "app/library/catalogue.h"
-#include "app/library/config.h"
-#include "app/host/drop_file_setup.h"
+#include "app/door/door.h"
 #include "app/door/exit_report.h"
 #include "app/door/menu.h"
-#include "app/host/options.h"
 #include "app/door/viewer.h"
+#include "app/find/find.h"
+#include "app/host/caller_line.h"
+#include "app/host/drop_file_setup.h"
+#include "app/host/host.h"
+#include "app/host/options.h"
+#include "app/host/parameters.h"
+#include "app/library/catalogue.h"
+#include "app/library/config.h"
+#include "app/library/library.h"
 #include "kit/bbs/door_state.h"
 #include "kit/bbs/drop_files.h"
 #include "kit/bbs/file_utils.h"
@@ -37,6 +42,7 @@ void StartUp() {
   Door.UserExitHook = ExitReport;
   Door.ProgramTitle = "Tavlin v1.3";
   Door.ShowSysopInfo = false;
+  AddSearchToMenu();
 
   if (!ReadConfiguration()) dos::Halt(8);
   ReadCallersDropFile();

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/library/library.h"
 #include "app/find/find_search.h"
+#include "app/library/library.h"
 #include "bench/bench_support.h"
 #include "kit/bbs/door_state.h"
 

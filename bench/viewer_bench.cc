@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/library/library.h"
+#include "app/door/door.h"
 #include "app/door/viewer.h"
+#include "app/library/library.h"
 #include "bench/door_run.h"
 #include "kit/bbs/door_state.h"
 #include "platform/dos/clock.h"

@@ -9,13 +9,13 @@ set -e
 # The door itself: a C++17 compiler, cmake and ninja.
 BUILD_PACKAGES="cmake ninja-build g++"
 # The tests: GoogleTest, libvterm (the caller's terminal of the end-to-end
-# tests), faketime, tmux, strace and telnet (tests that run the door under
+# tests), faketime, tmux, strace, telnet and socat (tests that run the door under
 # them), clang and its runtimes for make fuzz (-fsanitize=fuzzer,address),
 # and the sysop's tools the packaging tests run: dpkg-dev (dpkg-shlibdeps,
 # dpkg-gencontrol), lintian, groff and man-db (the manual page), ansilove
 # (make screenshots).
 TEST_PACKAGES="clang libclang-rt-dev pkg-config libgtest-dev libgmock-dev libvterm-dev faketime
-tmux strace telnet dpkg-dev lintian groff man-db ansilove"
+tmux strace telnet socat dpkg-dev lintian groff man-db ansilove"
 
 case ${1:-test} in
   build)

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "app/library/catalogue.h"
 #include "app/check/check_report.h"
+#include "app/library/catalogue.h"
 
 // Reports the lines the menu would cut or misread (a tab, columns 13-14 not
 // blank, text past column 79, an empty line or one without a name), more

@@ -9,16 +9,17 @@
 #include <set>
 #include <vector>
 
-#include "app/library/library.h"
 #include "app/check/check_catalogue.h"
 #include "app/check/check_config.h"
 #include "app/check/check_report.h"
 #include "app/check/check_topic_file.h"
-#include "app/library/config.h"
 #include "app/door/exit_report.h"
-#include "app/library/library_walk.h"
-#include "app/host/options.h"
 #include "app/door/viewer.h"
+#include "app/host/options.h"
+#include "app/host/parameters.h"
+#include "app/library/config.h"
+#include "app/library/library.h"
+#include "app/library/library_walk.h"
 #include "kit/bbs/file_utils.h"
 #include "kit/bbs/text_utils.h"
 #include "kit/console/show_file.h"

@@ -5,11 +5,12 @@
 #include "app/door/menu.h"
 
 #include <string>
+#include <vector>
 
-#include "app/library/library.h"
-#include "app/library/catalogue.h"
-#include "app/find/find.h"
+#include "app/door/door.h"
 #include "app/door/viewer.h"
+#include "app/library/catalogue.h"
+#include "app/library/library.h"
 #include "kit/bbs/door_state.h"
 #include "kit/bbs/text_utils.h"
 #include "kit/terminal/caller_terminal.h"
@@ -38,9 +39,33 @@ std::string Centred(const std::string& text) { return CenterText(text, 79); }
 
 std::string EntryNumber(int entry) { return " " + PadLeft(IntToText(entry), 2) + ". "; }
 
-// With Find = on the prompts name the key F; in the results [E] goes back.
-bool FindOn() { return Config.FindOn || Menu.Results; }
-std::string FindKeyWords() { return FindOn() ? "[F] to find, " : ""; }
+// The keys tools added, in the order they were added.
+std::vector<MenuKey>& MenuKeys() {
+  static std::vector<MenuKey> keys;
+  return keys;
+}
+
+bool KeyOffered(const MenuKey& key) { return key.Offered == nullptr || key.Offered(); }
+
+// The place in MenuKeys of the offered key typed (either case); -1 when none.
+int OfferedKey(uint8_t typed) {
+  const char upper = UpperChar(static_cast<char>(typed));
+  const std::vector<MenuKey>& keys = MenuKeys();
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (keys[i].Key == upper && KeyOffered(keys[i])) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// The prompts name the keys on offer ("[F] to find, "); in the results [E]
+// goes back.
+std::string KeyWords() {
+  std::string words;
+  for (const MenuKey& key : MenuKeys()) {
+    if (KeyOffered(key)) words += std::string(key.Words) + ", ";
+  }
+  return words;
+}
 std::string ExitWords() { return Menu.Results ? "[E] to go back" : "[E] to exit"; }
 
 const std::string& Description(int entry) {
@@ -156,8 +181,14 @@ int EntryFromText(const std::string& text, bool* converts) {
 
 }  // namespace
 
-void ClearToEol(uint8_t background, uint8_t foreground, uint8_t blink) {
-  Print(background, foreground, blink, "\x1B[K");
+void AddMenuKey(const MenuKey& key) {
+  for (MenuKey& known : MenuKeys()) {
+    if (known.Key == key.Key) {
+      known = key;
+      return;
+    }
+  }
+  MenuKeys().push_back(key);
 }
 
 void ClearPromptLines(uint8_t foreground) {
@@ -190,8 +221,7 @@ void DrawMenuPage() {
 void MenuPrompt() {
   AnsiGotoXY(L() - 2, 0);
   PrintLn(0, Config.PromptColor, 0,
-          Centred(FindOn() ? "Enter your choice, [F] to find, or " + ExitWords()
-                           : "Enter your choice, or [E] to exit"));
+          Centred("Enter your choice, " + KeyWords() + "or " + ExitWords()));
   if (!ListLongerThanOnePage()) return;
   if (LastPageOnScreen()) {
     PrintLn(0, Config.PromptColor, 0, Centred("[T] will take you to the top of the list"));
@@ -290,8 +320,8 @@ Choice CursorMenu() {
       Menu.CursorRow = 1;
       Menu.CursorEntry = 1;
       choice.kind = ChoiceKind::kTop;
-    } else if ((key == 'F' || key == 'f') && FindOn()) {
-      choice.kind = ChoiceKind::kFind;
+    } else if (OfferedKey(key) >= 0) {
+      choice = {ChoiceKind::kKey, OfferedKey(key)};
     } else {
       const int entry = NumberEntry(key);
       if (entry != 0) choice = {ChoiceKind::kEntry, entry};
@@ -305,16 +335,18 @@ Choice CursorMenu() {
 Choice TypedChoice() {
   const uint8_t prompt = Config.PromptColor;
   if (ListLongerThanOnePage() && LastPageOnScreen()) {
-    PrintLn(0, prompt, 0, "Enter your choice, " + FindKeyWords() + ExitWords() + ",");
+    PrintLn(0, prompt, 0, "Enter your choice, " + KeyWords() + ExitWords() + ",");
     Print(0, prompt, 0, "[T] returns to top of list");
   } else if (!ListLongerThanOnePage()) {
-    Print(0, prompt, 0, "Enter your choice, " + FindKeyWords() + ExitWords() + ": ");
+    Print(0, prompt, 0, "Enter your choice, " + KeyWords() + ExitWords() + ": ");
   } else {
-    Print(0, prompt, 0, "Enter your choice, [M] for more, " + FindKeyWords() + ExitWords() + ": ");
+    Print(0, prompt, 0, "Enter your choice, [M] for more, " + KeyWords() + ExitWords() + ": ");
   }
   const std::string text = UpperText(InputLine("", 0, 2));
   if (text == "E") return {ChoiceKind::kExit, 0};
-  if (text == "F" && FindOn()) return {ChoiceKind::kFind, 0};
+  if (text.size() == 1 && OfferedKey(static_cast<uint8_t>(text[0])) >= 0) {
+    return {ChoiceKind::kKey, OfferedKey(static_cast<uint8_t>(text[0]))};
+  }
   if (text == "M") return EntriesFollowPage() ? Choice{ChoiceKind::kMore, 0} : Choice();
   if (text == "T") return {ChoiceKind::kTop, 0};
   bool converts = false;
@@ -352,12 +384,10 @@ MenuEnd MenuLoop() {
         }
       } else if (choice.kind == ChoiceKind::kTop) {
         ReturnToTop();
-      } else if (choice.kind == ChoiceKind::kFind) {
-        if (AskAndSearch()) {
-          if (Menu.Results) return MenuEnd::kFindAgain;
-          BrowseResults();
-          if (LeaveFlag) return MenuEnd::kLeave;
-        }
+      } else if (choice.kind == ChoiceKind::kKey) {
+        const MenuKeyEnd end = MenuKeys()[static_cast<size_t>(choice.entry)].Run();
+        if (end == MenuKeyEnd::kEndLoop) return MenuEnd::kAgain;
+        if (end == MenuKeyEnd::kLeave) return MenuEnd::kLeave;
         SamePageAgain();
       } else if (choice.kind == ChoiceKind::kEntry) {
         const std::string name = Catalogue.EntryName[choice.entry];
@@ -367,8 +397,8 @@ MenuEnd MenuLoop() {
           Menu.CursorEntry = 1;
           FirstShown = 1;
         } else {
-          if (Menu.Results) {
-            ShowFoundTopic(choice.entry);
+          if (Menu.OpenEntry != nullptr) {
+            Menu.OpenEntry(choice.entry);
           } else {
             ShowTopic(name);
           }

@@ -13,10 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "app/door/door.h"
 #include "app/library/library.h"
-#include "app/find/find_search.h"
 #include "app/library/line_index.h"
-#include "app/door/menu.h"
 #include "kit/bbs/door_state.h"
 #include "kit/bbs/text_utils.h"
 #include "kit/console/show_file.h"
@@ -30,7 +29,7 @@
 #include "platform/dos/wait.h"
 
 ViewerState Viewer;
-ViewerFind ViewerSearch;
+ViewerMarker* ViewerSearch = nullptr;
 
 namespace {
 
@@ -75,7 +74,7 @@ bool IsViewerKey(uint8_t key) {
       return true;
     case 'F':
     case 'f':
-      return ViewerSearch.Active;
+      return ViewerSearch != nullptr;
     default:
       return false;
   }
@@ -97,7 +96,9 @@ void PutLineOnTop(int32_t line) {
 void DrawMark(TopicLines* lines) {
   const int32_t row = MarkedLine - Viewer.TopLine;
   if (MarkedLine < 0 || row < 0 || row >= Viewer.PageLines) return;
-  std::string text = VisibleText(ReadLineAt(lines, MarkedLine));
+  std::string text = ViewerSearch != nullptr
+                         ? ViewerSearch->PlainText(ReadLineAt(lines, MarkedLine))
+                         : std::string();
   if (text.size() > 78) text.resize(78);
   AnsiGotoXY(static_cast<int>(row) + 2, 1);
   ClearToEol(0, Config.ViewTextColor, 0);
@@ -155,6 +156,10 @@ void DrawPage(TopicLines* lines, int32_t* next) {
 }
 
 }  // namespace
+
+void ClearToEol(uint8_t background, uint8_t foreground, uint8_t blink) {
+  Print(background, foreground, blink, "\x1B[K");
+}
 
 void ShowTopic(const std::string& name) {
   ClearScreen();
@@ -249,7 +254,7 @@ void ViewerPrompt() {
   Print(7, 0, 0, Centred(fast ? kFastHelp : kSlowHelp));
   AnsiGotoXY(L(), 1);
   ClearToEol(7, 0, 0);
-  Print(7, 0, 0, Centred(ViewerSearch.Active ? kFindHelp : kExitHelp));
+  Print(7, 0, 0, Centred(ViewerSearch != nullptr ? kFindHelp : kExitHelp));
 
   uint8_t key = GetKey();
   while (!IsViewerKey(key)) key = GetKey();
@@ -322,10 +327,8 @@ void DisplayFile(const std::string& name) {
   Viewer.TopLine = 0;
   MarkedLine = FoundLine = -1;
   FindNextAsked = false;
-  if (ViewerSearch.Active && ViewerSearch.OpenLine >= 0 &&
-      ViewerSearch.OpenLine < Viewer.TotalLines) {
-    PutLineOnTop(ViewerSearch.OpenLine);
-  }
+  const int32_t open_line = ViewerSearch != nullptr ? ViewerSearch->OpenLine() : -1;
+  if (open_line >= 0 && open_line < Viewer.TotalLines) PutLineOnTop(open_line);
 
   int32_t next = 0;  // the line the next page read would give
   while (!Viewer.LeaveViewer) {
@@ -341,9 +344,9 @@ void DisplayFile(const std::string& name) {
     DrawMark(&lines);
     MarkedLine = -1;
     ViewerPrompt();
-    if (FindNextAsked) {
+    if (FindNextAsked && ViewerSearch != nullptr) {
       FindNextAsked = false;
-      const int32_t line = NextMatchingLine(&lines, FoundLine, ViewerSearch.Words);
+      const int32_t line = ViewerSearch->NextLine(&lines, FoundLine);
       if (line >= 0) PutLineOnTop(line);
     }
   }

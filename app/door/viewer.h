@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/find/find_match.h"
+#include "app/library/line_index.h"
 
 void ShowTopic(const std::string& name);
 void DisplayFile(const std::string& name);
@@ -28,15 +28,23 @@ struct ViewerState {
 };
 extern ViewerState Viewer;
 
-// A topic opened from a search's results (app/find.h): the words, and the
-// line (from 0) to open at, put on top and marked; -1 opens at the start.
-// While active, F jumps to the next line holding a word.
-struct ViewerFind {
-  bool Active = false;
-  FindWords Words;
-  int32_t OpenLine = -1;
+// A tool that opens a topic at a line of its own and steps on with F (the
+// caller's search, for a topic chosen from its results). The tool sets
+// ViewerSearch while it shows the topic; null is the plain viewer.
+class ViewerMarker {
+ public:
+  virtual ~ViewerMarker() = default;
+  // The line (from 0) to open at, put on top and marked; -1 opens at the start.
+  virtual int32_t OpenLine() const = 0;
+  // The next line after `after` to put on top, wrapping; -1 when none.
+  virtual int32_t NextLine(TopicLines* lines, int32_t after) = 0;
+  // A line's text as the caller reads it (its codes left out), for the mark.
+  virtual std::string PlainText(const std::string& line) const = 0;
 };
-extern ViewerFind ViewerSearch;
+extern ViewerMarker* ViewerSearch;
+
+// Clears to the end of the line in the given colours (the menu uses it too).
+void ClearToEol(uint8_t background, uint8_t foreground, uint8_t blink);
 
 void DrawViewerHeader();
 void ShowTimeLeft();

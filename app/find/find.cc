@@ -4,11 +4,12 @@
 
 #include <memory>
 
-#include "app/library/library.h"
-#include "app/library/catalogue.h"
-#include "app/find/find_search.h"
+#include "app/door/door.h"
 #include "app/door/menu.h"
 #include "app/door/viewer.h"
+#include "app/find/find_search.h"
+#include "app/library/catalogue.h"
+#include "app/library/library.h"
 #include "kit/bbs/door_state.h"
 #include "kit/bbs/text_utils.h"
 #include "kit/terminal/line_input.h"
@@ -105,21 +106,58 @@ void BrowseResults() {
     Menu = MenuState();
     Menu.Results = true;
     Menu.Header = "Topics with: " + ShownWords.shown;
+    Menu.OpenEntry = ShowFoundTopic;
     FirstShown = 1;
     end = MenuLoop();
-  } while (end == MenuEnd::kFindAgain);
+  } while (end == MenuEnd::kAgain);
 }
 
 void ShowFoundTopic(int entry) {
   if (entry < 1 || entry > static_cast<int>(Shown.topics.size())) return;
   const FoundTopic& topic = Shown.topics[static_cast<size_t>(entry - 1)];
-  struct Search {
-    Search(const FindWords& words, int32_t line) {
-      ViewerSearch.Active = true;
-      ViewerSearch.Words = words;
-      ViewerSearch.OpenLine = line;
+  // The viewer opens the topic at its first matching line and F jumps to
+  // the next one, for as long as the topic is shown however it is left.
+  class Marker : public ViewerMarker {
+   public:
+    Marker(const FindWords& words, int32_t line) : words_(words), line_(line) {
+      ViewerSearch = this;
     }
-    ~Search() { ViewerSearch = ViewerFind(); }
-  } search(ShownWords, topic.first_line);
+    ~Marker() override { ViewerSearch = nullptr; }
+    Marker(const Marker&) = delete;
+    Marker& operator=(const Marker&) = delete;
+    int32_t OpenLine() const override { return line_; }
+    int32_t NextLine(TopicLines* lines, int32_t after) override {
+      return NextMatchingLine(lines, after, words_);
+    }
+    std::string PlainText(const std::string& line) const override { return VisibleText(line); }
+
+   private:
+    const FindWords words_;
+    const int32_t line_;
+  } marker(ShownWords, topic.first_line);
   ShowTopic(topic.name);
+}
+
+namespace {
+
+// F at the menu: the question, then the results as a menu of their own; F
+// there replaces them with the new results.
+MenuKeyEnd FindKey() {
+  if (!AskAndSearch()) return MenuKeyEnd::kPageAgain;
+  if (Menu.Results) return MenuKeyEnd::kEndLoop;
+  BrowseResults();
+  return LeaveFlag ? MenuKeyEnd::kLeave : MenuKeyEnd::kPageAgain;
+}
+
+bool FindOffered() { return Config.FindOn || Menu.Results; }
+
+}  // namespace
+
+void AddSearchToMenu() {
+  MenuKey key;
+  key.Key = 'F';
+  key.Words = "[F] to find";
+  key.Offered = FindOffered;
+  key.Run = FindKey;
+  AddMenuKey(key);
 }

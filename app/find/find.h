@@ -4,9 +4,16 @@
 // "Topics with: WORDS"; [E] there goes back to the catalogue, page and
 // highlight the caller left, F searches the same catalogues again, and a
 // topic chosen opens at its first matching line.
+//
+// app/find/ includes app/door/ and app/library/; the door reaches the search
+// only through the menu key and viewer marker that AddSearchToMenu wires in.
 #pragma once
 
 #include <string>
+
+// Adds F to the menu's keys (on offer with Find = on, and always in the
+// results); the start-up calls it once.
+void AddSearchToMenu();
 
 // F on a menu page: asks for the words and searches every topic reachable
 // from the catalogue the menu was loaded from. True when topics were found

@@ -5,8 +5,8 @@
 #include <map>
 #include <set>
 
-#include "app/library/library_walk.h"
 #include "app/door/viewer.h"
+#include "app/library/library_walk.h"
 #include "kit/bbs/door_state.h"
 #include "kit/bbs/text_utils.h"
 #include "kit/console/show_file.h"

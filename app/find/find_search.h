@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/library/library.h"
 #include "app/find/find_match.h"
+#include "app/library/library.h"
 #include "app/library/line_index.h"
 
 struct FoundTopic {

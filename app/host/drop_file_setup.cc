@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "app/library/library.h"
 #include "app/host/options.h"
+#include "app/library/library.h"
 #include "kit/bbs/drop_file_choice.h"
 #include "kit/bbs/drop_files.h"
 #include "kit/bbs/file_utils.h"

@@ -1,4 +1,5 @@
-// TAVLIN.CFG and the command line.
+// TAVLIN.CFG: the door's paths, menu header, scrolling speed, colours and
+// the settings after them.
 #pragma once
 
 #include <cstdint>
@@ -40,9 +41,3 @@ struct ConfigurationFile {
 bool ReadConfigurationFile(const std::string& path, bool keep_notes, ConfigurationFile* file);
 
 bool ReadConfiguration();
-// One command-line argument as ParseParameters takes it: a name ending in
-// DAT sets *catalogue (the part before its first dot), DEBUG answers true,
-// anything else sets *topic.
-bool TakeParameter(const std::string& param, Text<8>* catalogue, Text<80>* topic);
-void ParseParameters();
-void ShowDebugInfo();

@@ -1,5 +1,10 @@
-// The help door's own state for the whole run: configuration, catalogue,
-// command-line values and the menu's position.
+// What the door and the sysop's tools read of a help library: TAVLIN.CFG and
+// its settings (config, settings), the catalogues and the walk over them
+// (catalogue, library_walk), and a topic's lines (line_index). This header
+// holds the two records the readers fill for the whole run.
+//
+// app/library/ includes no other folder of app/: the door, the host side,
+// the search and the checker all read the library through it.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +23,7 @@ struct Configuration {
   uint8_t ViewTextColor = 0;
   uint8_t UnderlineColor = 0;
   uint8_t HeaderColor = 0;
-  // Settings after the sixth number (app/settings.h).
+  // Settings after the sixth number (app/library/settings.h).
   bool FindOn = false;  // Find = on: the caller's search (key F)
   std::string Charset;  // Charset = cp437|utf8|auto; empty when not set
 };
@@ -31,10 +36,6 @@ struct CatalogueTable {
   Text<65> EntryDescription[kMaxEntries + 1];   // 1..EntryCount
 };
 
+// TAVLIN.CFG as read at start-up, and the catalogue the menu has loaded.
 extern Configuration Config;
 extern CatalogueTable Catalogue;
-extern Text<80> StartTopic;
-extern Text<8> CatalogueName;
-extern bool LeaveFlag;
-extern uint16_t ConnectSpeed;
-extern uint8_t FirstShown;

@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "app/library/library.h"
+#include "app/door/door.h"
 #include "app/door/menu.h"
 #include "app/door/viewer.h"
+#include "app/host/host.h"
+#include "app/library/library.h"
 #include "kit/terminal/terminal_test_fixture.h"
 #include "support/temp_dir.h"
 

@@ -10,9 +10,9 @@
 #include <fstream>
 #include <string>
 
-#include "app/library/library.h"
-#include "app/library/catalogue.h"
 #include "app/door/menu.h"
+#include "app/library/catalogue.h"
+#include "app/library/library.h"
 #include "kit/bbs/door_state.h"
 #include "platform/dos/exit.h"
 #include "platform/fossil/fake_driver.h"

@@ -10,8 +10,8 @@
 #include <fstream>
 #include <string>
 
-#include "app/library/library.h"
 #include "app/library/config.h"
+#include "app/library/library.h"
 #include "kit/bbs/door_state.h"
 #include "platform/dos/exit.h"
 #include "platform/pc/local_display.h"

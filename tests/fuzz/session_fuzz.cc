@@ -18,10 +18,11 @@
 #include <fstream>
 #include <string>
 
-#include "app/library/library.h"
-#include "app/library/catalogue.h"
+#include "app/door/door.h"
 #include "app/door/menu.h"
 #include "app/door/viewer.h"
+#include "app/library/catalogue.h"
+#include "app/library/library.h"
 #include "kit/bbs/door_state.h"
 #include "kit/console/status_line.h"
 #include "kit/terminal/keys.h"

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "app/app_fixture.h"
-#include "app/library/catalogue.h"
 #include "app/find/find_search.h"
+#include "app/library/catalogue.h"
 #include "kit/bbs/text_utils.h"
 
 namespace {
@@ -29,6 +29,7 @@ class FindTest : public AppTest {
 
   void SetUp() override {
     AppTest::SetUp();
+    AddSearchToMenu();  // as the start-up wires it
     Config.FindOn = true;
     // The main catalogue: two topics, a sub-catalogue, one that is missing.
     dir.Write("TAVLIN.DAT", Line("WELCOME", "Welcome aboard") + Line("RULES", "House rules") +

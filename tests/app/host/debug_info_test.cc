@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/app_fixture.h"
-#include "app/library/config.h"
+#include "app/host/parameters.h"
 #include "platform/pc/keyboard.h"
 
 namespace {

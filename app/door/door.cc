@@ -1,0 +1,6 @@
+// The help door's run-wide state.
+#include "app/door/door.h"
+
+bool LeaveFlag = false;
+uint16_t ConnectSpeed = 0;
+uint8_t FirstShown = 1;
