@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/door/door.h"
 #include "app/door/menu.h"
 #include "app/library/catalogue.h"
 #include "app/library/library.h"
