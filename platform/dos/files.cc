@@ -263,22 +263,22 @@ std::unique_ptr<TextWriter> TextWriter::Append(const std::string& path) {
   std::unique_ptr<TextWriter> writer(new TextWriter());
   writer->fd_ = OpenHost(host, O_WRONLY | O_APPEND, Kind::kWriteAny, __LINE__);
   // A text file may end in a Ctrl-Z; text appended after it could never be
-  // read, so the file is cut at the first Ctrl-Z of its last 128 bytes.
+  // read, so that one byte goes when it is the very last. Nothing else is
+  // ever removed: the file may be another program's log reached through a
+  // link. The byte is read through a second descriptor (the writer's is
+  // write-only) that must reach the same file.
   struct stat st;
   if (fstat(writer->fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-    int rfd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    int rfd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (rfd >= 0) {
-      uint8_t tail[128];
-      const off_t start = st.st_size > 128 ? st.st_size - 128 : 0;
-      ssize_t n = pread(rfd, tail, sizeof tail, start);
+      struct stat rst;
+      uint8_t last = 0;
+      const bool same = fstat(rfd, &rst) == 0 && rst.st_dev == st.st_dev && rst.st_ino == st.st_ino;
+      const bool ctrl_z = same && pread(rfd, &last, 1, st.st_size - 1) == 1 && last == kCtrlZ;
       close(rfd);
-      for (ssize_t i = 0; i < n; ++i) {
-        if (tail[i] != kCtrlZ) continue;
-        if (ftruncate(writer->fd_, start + i) < 0) {
-          int err = errno;
-          FAIL(RunTimeErrorFromErrno(err, FileOp::kWrite));
-        }
-        break;
+      if (ctrl_z && ftruncate(writer->fd_, st.st_size - 1) < 0) {
+        int err = errno;
+        FAIL(RunTimeErrorFromErrno(err, FileOp::kWrite));
       }
     }
   }

@@ -35,7 +35,10 @@ class TextReader {
   bool eof_ = false;
 };
 
-// A text file written through a buffer: created anew or appended to.
+// A text file written through a buffer: created anew or appended to. Append
+// follows a link (a log pointed at /var/log or /dev/null) and never removes
+// data: only a Ctrl-Z that is the very last byte goes, so what follows it can
+// be read.
 class TextWriter {
  public:
   static std::unique_ptr<TextWriter> Create(const std::string& path);
