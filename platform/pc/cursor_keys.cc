@@ -15,14 +15,14 @@ struct SequenceForm {
 };
 
 constexpr SequenceForm kForms[] = {
-    {'[', 'A', 0, CursorKey::kUp},    {'O', 'A', 0, CursorKey::kUp},
-    {'[', 'B', 0, CursorKey::kDown},  {'O', 'B', 0, CursorKey::kDown},
-    {'[', 'H', 0, CursorKey::kHome},  {'O', 'H', 0, CursorKey::kHome},
-    {'[', 'F', 0, CursorKey::kEnd},   {'O', 'F', 0, CursorKey::kEnd},
-    {'[', 'K', 0, CursorKey::kEnd},   {'[', 'V', 0, CursorKey::kPgUp},
-    {'[', 'U', 0, CursorKey::kPgDn},  {'[', '~', 1, CursorKey::kHome},
-    {'[', '~', 7, CursorKey::kHome},  {'[', '~', 4, CursorKey::kEnd},
-    {'[', '~', 8, CursorKey::kEnd},   {'[', '~', 5, CursorKey::kPgUp},
+    {'[', 'A', 0, CursorKey::kUp},   {'O', 'A', 0, CursorKey::kUp},
+    {'[', 'B', 0, CursorKey::kDown}, {'O', 'B', 0, CursorKey::kDown},
+    {'[', 'H', 0, CursorKey::kHome}, {'O', 'H', 0, CursorKey::kHome},
+    {'[', 'F', 0, CursorKey::kEnd},  {'O', 'F', 0, CursorKey::kEnd},
+    {'[', 'K', 0, CursorKey::kEnd},  {'[', 'V', 0, CursorKey::kPgUp},
+    {'[', 'U', 0, CursorKey::kPgDn}, {'[', '~', 1, CursorKey::kHome},
+    {'[', '~', 7, CursorKey::kHome}, {'[', '~', 4, CursorKey::kEnd},
+    {'[', '~', 8, CursorKey::kEnd},  {'[', '~', 5, CursorKey::kPgUp},
     {'[', '~', 6, CursorKey::kPgDn},
 };
 

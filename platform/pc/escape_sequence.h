@@ -21,8 +21,8 @@ class EscapeSequenceReader {
   static constexpr size_t kMaxSequence = 16;
 
   enum class Step {
-    kMore,      // taken: the sequence goes on
-    kComplete,  // taken: the final byte; Sequence() holds it (empty when it was overlong)
+    kMore,        // taken: the sequence goes on
+    kComplete,    // taken: the final byte; Sequence() holds it (empty when it was overlong)
     kNoSequence,  // the first byte after ESC is not an introducer: not taken
     kBroken,      // the byte is outside the grammar: not taken, the sequence is lost
   };

@@ -52,8 +52,9 @@ struct LetterKey {
   ExtendedKey key;
 };
 constexpr LetterKey kLetterKeys[] = {
-    {'C', {0x4D, 0x4D, 0x74, 0x9D}}, {'D', {0x4B, 0x4B, 0x73, 0x9B}}, {'P', {0x3B, 0x54, 0x5E, 0x68}},
-    {'Q', {0x3C, 0x55, 0x5F, 0x69}}, {'R', {0x3D, 0x56, 0x60, 0x6A}}, {'S', {0x3E, 0x57, 0x61, 0x6B}},
+    {'C', {0x4D, 0x4D, 0x74, 0x9D}}, {'D', {0x4B, 0x4B, 0x73, 0x9B}},
+    {'P', {0x3B, 0x54, 0x5E, 0x68}}, {'Q', {0x3C, 0x55, 0x5F, 0x69}},
+    {'R', {0x3D, 0x56, 0x60, 0x6A}}, {'S', {0x3E, 0x57, 0x61, 0x6B}},
     {'E', {0x4C, 0x4C, 0x8F, 0x00}},
 };
 
@@ -98,7 +99,9 @@ bool KeyDecoder::EscapeTimed() const {
   return escape_held_ || (sequence_.Active() && !sequence_.Overlong());
 }
 
-int64_t KeyDecoder::Deadline() const { return EscapeTimed() ? deadline_ : kNever; }
+int64_t KeyDecoder::Deadline() const {
+  return EscapeTimed() ? deadline_ : kNever;
+}
 
 void KeyDecoder::Expire(int64_t now_ms, std::string* out) {
   if (Deadline() != kNever && now_ms >= deadline_) ResolveHeldEscape(out);
@@ -250,7 +253,8 @@ void KeyDecoder::DecodeSequence(const std::string& s, std::string* out) {
   }
   const uint8_t final_byte = static_cast<uint8_t>(s.back());
   if (s.size() == 3 && s[0] == '[' && s[1] == '[') {  // the Linux console's F1-F5
-    if (final_byte >= 'A' && final_byte <= 'E') Extended(static_cast<uint8_t>(0x3B + (final_byte - 'A')), out);
+    if (final_byte >= 'A' && final_byte <= 'E')
+      Extended(static_cast<uint8_t>(0x3B + (final_byte - 'A')), out);
     return;
   }
   if (s == "OM") {  // keypad Enter

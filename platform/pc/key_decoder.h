@@ -55,9 +55,9 @@ class KeyDecoder {
   bool EscapeTimed() const;
 
   Options options_;
-  std::string held_;           // a UTF-8 character or a NUL pair in progress
-  int utf8_needed_ = 0;        // continuation bytes still to come
-  bool escape_held_ = false;   // an ESC waits for what follows it
+  std::string held_;               // a UTF-8 character or a NUL pair in progress
+  int utf8_needed_ = 0;            // continuation bytes still to come
+  bool escape_held_ = false;       // an ESC waits for what follows it
   EscapeSequenceReader sequence_;  // after ESC [ or ESC O
   int64_t deadline_ = kNever;
 };
