@@ -70,8 +70,9 @@ std::string Description(int16_t number) {
   return IntToText(number);
 }
 
-// The report of the first run-time error has been shown (or is being).
-bool g_reported = false;
+// ExitReport is writing the report of the run-time error the call ended
+// with; a fault that leaves it (a log that cannot be written) keeps it set.
+bool g_reporting = false;
 
 std::vector<std::string> ReportLines(int16_t code, uint16_t segment, uint16_t offset) {
   return {
@@ -151,29 +152,34 @@ void ExitReport() {
     ExitMessage(static_cast<uint8_t>(dos::ExitCode() & 0xFF));
     return;
   }
-  g_reported = true;
+  g_reporting = true;
   ReportRunTimeError(static_cast<int16_t>(dos::ExitCode()), dos::ErrorSegment(),
                      dos::ErrorOffset());
+  g_reporting = false;
   dos::ClearErrorLocation();
 }
 
 void ExitFaultReport(int number, uint16_t segment, uint16_t offset) {
-  // The exit procedure stopped before the exit message: the first run-time
-  // error (the status) is reported now unless that was under way already,
-  // then the fault itself where it is another.
-  const bool first_pending = dos::ErrorLocationSet() && !g_reported;
-  const bool same = dos::ErrorLocationSet() && dos::ExitCode() == number &&
+  // A log that could not be written while the report was: the report is on
+  // the console already, and the fault is no news of the call.
+  if (g_reporting) {
+    g_reporting = false;
+    return;
+  }
+  // The exit procedure stopped before the exit message: the run-time error
+  // the call ended with (the status) is reported now, then the fault itself
+  // where it is another.
+  const bool first_pending = dos::ErrorLocationSet();
+  const bool same = first_pending && dos::ExitCode() == number &&
                     dos::ErrorSegment() == segment && dos::ErrorOffset() == offset;
   if (first_pending) {
     try {
       ExitReport();
     } catch (const dos::RunTimeFault&) {
-      // A log that cannot be written: the report is on the console.
+      g_reporting = false;  // a log that cannot be written: the report is on the console
     }
   }
-  if (!first_pending || !same) {
-    ReportRunTimeError(static_cast<int16_t>(number), segment, offset);
-  }
+  if (!same) ReportRunTimeError(static_cast<int16_t>(number), segment, offset);
 }
 
 std::string ErrorDescription(int16_t number) {
