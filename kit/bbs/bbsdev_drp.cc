@@ -19,32 +19,12 @@
 #include "platform/dos/clock.h"
 #include "platform/dos/exit.h"
 #include "platform/dos/files.h"
+#include "platform/pc/utf8_to_cp437.h"
 
 namespace {
 
-// Text the host wrote in UTF-8, as the door's CP437: ASCII as it is, every
-// other character (and every byte that is no UTF-8) as '?'.
-std::string FromUtf8(const std::string& text) {
-  std::string out;
-  size_t i = 0;
-  while (i < text.size()) {
-    const uint8_t b = static_cast<uint8_t>(text[i]);
-    if (b < 0x80) {
-      out += static_cast<char>(b);
-      ++i;
-      continue;
-    }
-    size_t length = b >= 0xF0 && b <= 0xF4 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 1;
-    if (b >= 0xF5) length = 1;
-    size_t n = 1;
-    while (n < length && i + n < text.size() && (static_cast<uint8_t>(text[i + n]) & 0xC0) == 0x80)
-      ++n;
-    // An incomplete sequence is one unknown character for the bytes it has.
-    out += '?';
-    i += n;
-  }
-  return out;
-}
+// Text the host wrote in UTF-8, as the door's CP437.
+std::string FromUtf8(const std::string& text) { return pc::Utf8ToCp437(text); }
 
 // A whole decimal number of at most nine digits, no sign.
 bool Decimal(const std::string& text, int32_t* value) {

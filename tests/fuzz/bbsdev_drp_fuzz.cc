@@ -52,9 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Door.UserLastName.size() > 35 || Door.BbsName.empty() || Door.BbsName.size() > 255 ||
       Door.SysopName.size() > 35 || !Door.UserCity.empty() || Door.BaudText != "38400 BAUD")
     abort();
-  // The name is CP437 from UTF-8: no byte above 127 until the decoder maps them.
-  for (char c : Door.UserName.str())
-    if (static_cast<uint8_t>(c) >= 0x80) abort();
   if (Door.LocalMode != (Door.DropCommType == DropComm::kLocal)) abort();
   if (Door.DropCommType == DropComm::kUnknown) abort();
   if ((Door.DropCommType == DropComm::kTelnet || Door.DropCommType == DropComm::kSerial) &&

@@ -89,8 +89,8 @@ TEST_F(BbsdevDrpTest, TheExampleAsEnigmaWritesIt) {
     ASSERT_TRUE(Read(Example(), eol)) << refusal;
     EXPECT_EQ(Door.DropCommType, DropComm::kStdio);
     EXPECT_FALSE(Door.LocalMode);
-    EXPECT_EQ(Door.UserName, "J?rg");  // outside ASCII: one '?' a character
-    EXPECT_EQ(Door.UserFirstName, "J?rg");
+    EXPECT_EQ(Door.UserName, "J\x94rg");  // decoded to CP437
+    EXPECT_EQ(Door.UserFirstName, "J\x94rg");
     EXPECT_EQ(Door.UserCity, "");
     EXPECT_EQ(Door.ScreenLength, 25);
     EXPECT_TRUE(Door.ScreenLengthGiven);
@@ -213,7 +213,7 @@ TEST_F(BbsdevDrpTest, OddFieldsTakeTheirDefaults) {
       {12, "IBM850", [] { EXPECT_EQ(Door.DropCharset, "cp437"); }},
       {12, "", [] { EXPECT_EQ(Door.DropCharset, ""); }},
       {15, "", [] { EXPECT_EQ(Door.BbsName, "BBS"); }},
-      {15, "Caf\xC3\xA9 Noir", [] { EXPECT_EQ(Door.BbsName, "Caf? Noir"); }},
+      {15, "Caf\xC3\xA9 Noir", [] { EXPECT_EQ(Door.BbsName, "Caf\x82 Noir"); }},
       {16, "", [] { EXPECT_EQ(Door.SysopName, "Sysop"); }},
       {16, "Ann Lee",
        [] {
@@ -240,14 +240,14 @@ TEST_F(BbsdevDrpTest, OddFieldsTakeTheirDefaults) {
   }
 }
 
-TEST_F(BbsdevDrpTest, ANameKeepsItsAsciiAndCutsAt35) {
+TEST_F(BbsdevDrpTest, TheNameIsDecodedToCp437AndCutAt35) {
   ASSERT_TRUE(Read(With(4, "  Dark Star  ")));
   EXPECT_EQ(Door.UserName, "Dark Star");
   EXPECT_EQ(Door.UserFirstName, "Dark");
   EXPECT_EQ(Door.UserLastName, " Star");
-  // Three-byte, four-byte and broken sequences: one '?' each.
-  ASSERT_TRUE(Read(With(4, "a\xE2\x82\xAC" "b\xF0\x9F\x98\x80" "c\xC3" "d\xFF")));
-  EXPECT_EQ(Door.UserName, "a?b?c?d?");
+  // A character CP437 has, one it has not, and broken bytes.
+  ASSERT_TRUE(Read(With(4, "\xC3\x85sa \xF0\x9F\x98\x80" "c\xC3" "d\xFF")));
+  EXPECT_EQ(Door.UserName, "\x8F" "sa ?c?d?");
   ASSERT_TRUE(Read(With(4, std::string(50, 'n'))));
   EXPECT_EQ(Door.UserName, std::string(35, 'n'));
   // A byte-order mark before the version is not part of it.
