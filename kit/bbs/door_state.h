@@ -8,6 +8,7 @@
 #include <string>
 
 #include "kit/bbs/text.h"
+#include "platform/dos/files.h"
 
 constexpr size_t kExitInfoSize = 1493;
 
@@ -67,6 +68,10 @@ struct DoorState {
   std::string DropFilePath;       // the drop file that was read
   std::string ExitInfoPath;       // EXITINFO.BBS, when it was read
   std::string SavedExitInfoPath;  // the BBS's own EXITINFO bytes kept while converted
+  // EXITINFO.BBS's owner, group and mode when the call read it: every
+  // replacement gets them, so the BBS can still read its own record.
+  dos::FileOwnership ExitInfoOwner;
+  bool OwnerWarningShown = false;  // the one note that an owner could not be kept
   // A second line the exit report shows under its message (for example the
   // path and format of a drop file that was not found); empty: none.
   std::string ExitNote;
