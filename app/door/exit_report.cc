@@ -1,5 +1,6 @@
 // Exit codes, their messages, and the seven-line run-time error report that
-// goes to standard output and PROG_ERR.LOG.
+// goes to standard output and PROG_ERR.LOG, with a line after it naming the
+// file the error came from.
 #include "app/door/exit_report.h"
 
 #include <memory>
@@ -9,9 +10,12 @@
 #include "kit/bbs/file_utils.h"
 #include "kit/bbs/text_utils.h"
 #include "kit/terminal/startup.h"
+#include "platform/dos/env.h"
 #include "platform/dos/exit.h"
+#include "platform/dos/file_in_hand.h"
 #include "platform/dos/files.h"
 #include "platform/pc/local_display.h"
+#include "platform/pc/standard_error_text.h"
 
 namespace {
 
@@ -83,6 +87,26 @@ std::vector<std::string> ReportLines() {
   };
 }
 
+// The line after the report: where the error came from and how to learn
+// more.
+std::string WhereToLookLine(const dos::FileInHand& file) {
+  const std::string advice = "run 'tavlin --check' in the door directory for more";
+  if (file.path.empty()) return "\xFE Run 'tavlin --check' in the door directory for more";
+  pc::KeepHostText(file.path);
+  std::string where = "\xFE The error came from " + file.path;
+  if (file.line > 0) where += ", line " + IntToText(file.line);
+  return where + ": " + advice;
+}
+
+std::string LogFailureLine(int number) {
+  std::string dir;
+  if (!dos::GetCurrentDir(&dir)) dir = ".";
+  pc::KeepHostText(dir);
+  return "\xFE PROG_ERR.LOG cannot be written in " + dir + " (" +
+         Description(static_cast<int16_t>(number)) +
+         "): the door directory must be writable by the door's user";
+}
+
 }  // namespace
 
 std::string ErrorText(int16_t number) {
@@ -137,13 +161,30 @@ void ExitReport() {
   }
   // The report reaches standard output first, so that a log that cannot be
   // written still leaves the sysop the report on the console.
-  for (const std::string& line : ReportLines()) WriteStdoutLine(line);
-  const std::string log_name = "PROG_ERR.LOG";
-  std::unique_ptr<dos::TextWriter> log = FileExists(log_name)
-                                             ? dos::TextWriter::Append(log_name)
-                                             : dos::TextWriter::Create(log_name);
-  for (const std::string& line : ReportLines()) log->WriteLine(line);
-  log->Close();
+  const std::vector<std::string> report = ReportLines();
+  for (const std::string& line : report) WriteStdoutLine(line);
+  WriteStdoutLine(WhereToLookLine(dos::ErrorFile()));
+  // PROG_ERR.LOG that cannot be written (a door directory the door's user
+  // may not write, a full disk) is said so, with the report on standard
+  // error for the host's log; the exit code stays the error's own.
+  std::string failure;
+  try {
+    const std::string log_name = "PROG_ERR.LOG";
+    std::unique_ptr<dos::TextWriter> log = FileExists(log_name)
+                                               ? dos::TextWriter::Append(log_name)
+                                               : dos::TextWriter::Create(log_name);
+    for (const std::string& line : ReportLines()) log->WriteLine(line);
+    log->Close();
+  } catch (const dos::RunTimeFault& fault) {
+    failure = LogFailureLine(fault.number);
+  }
+  if (!failure.empty()) {
+    WriteStdoutLine(failure);
+    std::string copy;
+    for (const std::string& line : report) copy += line + "\r\n";
+    copy += failure + "\r\n";
+    pc::CopyExitTextToStandardError(copy.data(), static_cast<int>(copy.size()));
+  }
   dos::ClearErrorLocation();
 }
 

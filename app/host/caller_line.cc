@@ -14,6 +14,9 @@
 
 namespace {
 
+// The advice of the line chosen for this call.
+std::string g_advice;
+
 std::string Number(int n) {
   return std::to_string(n);
 }
@@ -69,6 +72,8 @@ LineChoice ChooseCallerLine(const Options& options, const std::string& vx_fossil
       choice.source = LineSource::kUnusable;
       choice.notes = {"\xFE --socket=" + Number(choice.fd) + " is not a connected socket",
                       "\xFE Give the descriptor the BBS passes the caller's socket on"};
+      choice.advice = "  Change --socket=" + Number(choice.fd) +
+                      " to the descriptor of the caller's connected socket";
     }
   } else if (!options.Connect.empty()) {
     choice.source = LineSource::kConnectOption;
@@ -85,6 +90,8 @@ LineChoice ChooseCallerLine(const Options& options, const std::string& vx_fossil
       choice.notes = {
           "\xFE Drop file: comm type 2, handle " + Number(handle) + " is not a connected socket",
           "\xFE Set --socket=N, --connect=ADDRESS or VX_FOSSIL for the caller's line"};
+      choice.advice =
+          "  Have the BBS write the caller's socket in the drop file, or give --socket=N";
     }
   } else if (comm == DropComm::kSerial) {
     choice.fd = handle;
@@ -95,6 +102,7 @@ LineChoice ChooseCallerLine(const Options& options, const std::string& vx_fossil
       choice.notes = {
           "\xFE Drop file: comm type 1, handle " + Number(handle) + " is not an open serial line",
           "\xFE Set VX_FOSSIL=serial, --socket=N or --connect=ADDRESS"};
+      choice.advice = "  Have the BBS write the caller's open serial line in the drop file";
     }
   }
   switch (choice.source) {
@@ -151,6 +159,7 @@ void StartCallerLine() {
     if (loaded && !Door.OutBuffOn) SetFlowControl();
   }
   if (choice.remote) Door.LocalMode = false;
+  g_advice = choice.advice;
   if (!pc::LocalDisplayStarted()) pc::StartLocalDisplay(DisplayLine(choice));
   for (const std::string& note : choice.notes) LineNote(note);
 }
@@ -173,6 +182,11 @@ void StartLocalDisplayBeforeExit() {
   // standard output that is no terminal may be the caller's.
   if (NewStyleCall(CommandOptions)) line.quiet = true;
   pc::StartLocalDisplay(line);
+}
+
+std::string FossilNotFoundAdvice() {
+  if (!g_advice.empty()) return g_advice;
+  return "  Set VX_FOSSIL to the line: stdio, socket:N, telnet:N, serial or tcp:ADDR";
 }
 
 void ReportLineProblem() {
