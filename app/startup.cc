@@ -40,6 +40,7 @@ uint16_t SpeedFromBaudText(const std::string& baud) {
 
 void StartUp() {
   Door.UserExitHook = ExitReport;
+  dos::SetExitFaultProc(ExitFaultReport);
   Door.ProgramTitle = "Tavlin v1.3";
   Door.ShowSysopInfo = false;
   AddSearchToMenu();

@@ -74,16 +74,19 @@ std::string Description(int16_t number) {
   return IntToText(number);
 }
 
-std::vector<std::string> ReportLines() {
-  int16_t code = static_cast<int16_t>(dos::ExitCode());
+// ExitReport is writing the report of the run-time error the call ended
+// with; a fault that leaves it keeps it set.
+bool g_reporting = false;
+
+std::vector<std::string> ReportLines(int16_t code, uint16_t segment, uint16_t offset) {
   return {
       "Date : " + DateString() + " At " + TimeString(),
       "Run-time error occurred",
       "Exitcode = " + IntToText(code),
       ErrorText(code),
       "Address of error:",
-      "  Segment: " + HexWord(dos::ErrorSegment()),
-      "  Offset:  " + HexWord(dos::ErrorOffset()),
+      "  Segment: " + HexWord(segment),
+      "  Offset:  " + HexWord(offset),
   };
 }
 
@@ -105,6 +108,37 @@ std::string LogFailureLine(int number) {
   return "\xFE PROG_ERR.LOG cannot be written in " + dir + " (" +
          Description(static_cast<int16_t>(number)) +
          "): the door directory must be writable by the door's user";
+}
+
+// The seven lines where the exit message goes, the line naming the file the
+// error came from, then the seven lines appended to PROG_ERR.LOG.
+void ReportRunTimeError(int16_t code, uint16_t segment, uint16_t offset,
+                        const dos::FileInHand& file) {
+  const std::vector<std::string> lines = ReportLines(code, segment, offset);
+  // The report reaches standard output first, so that a log that cannot be
+  // written still leaves the sysop the report on the console.
+  for (const std::string& line : lines) WriteStdoutLine(line);
+  WriteStdoutLine(WhereToLookLine(file));
+  // PROG_ERR.LOG that cannot be written (a door directory the door's user
+  // may not write, a full disk) is said so, with the report on standard
+  // error for the host's log; the exit code stays the error's own.
+  std::string failure;
+  try {
+    const std::string log_name = "PROG_ERR.LOG";
+    std::unique_ptr<dos::TextWriter> log = FileExists(log_name)
+                                               ? dos::TextWriter::Append(log_name)
+                                               : dos::TextWriter::Create(log_name);
+    for (const std::string& line : lines) log->WriteLine(line);
+    log->Close();
+  } catch (const dos::RunTimeFault& fault) {
+    failure = LogFailureLine(fault.number);
+  }
+  if (failure.empty()) return;
+  WriteStdoutLine(failure);
+  std::string copy;
+  for (const std::string& line : lines) copy += line + "\r\n";
+  copy += failure + "\r\n";
+  pc::CopyExitTextToStandardError(copy.data(), static_cast<int>(copy.size()));
 }
 
 }  // namespace
@@ -159,33 +193,34 @@ void ExitReport() {
     ExitMessage(static_cast<uint8_t>(dos::ExitCode() & 0xFF));
     return;
   }
-  // The report reaches standard output first, so that a log that cannot be
-  // written still leaves the sysop the report on the console.
-  const std::vector<std::string> report = ReportLines();
-  for (const std::string& line : report) WriteStdoutLine(line);
-  WriteStdoutLine(WhereToLookLine(dos::ErrorFile()));
-  // PROG_ERR.LOG that cannot be written (a door directory the door's user
-  // may not write, a full disk) is said so, with the report on standard
-  // error for the host's log; the exit code stays the error's own.
-  std::string failure;
-  try {
-    const std::string log_name = "PROG_ERR.LOG";
-    std::unique_ptr<dos::TextWriter> log = FileExists(log_name)
-                                               ? dos::TextWriter::Append(log_name)
-                                               : dos::TextWriter::Create(log_name);
-    for (const std::string& line : ReportLines()) log->WriteLine(line);
-    log->Close();
-  } catch (const dos::RunTimeFault& fault) {
-    failure = LogFailureLine(fault.number);
-  }
-  if (!failure.empty()) {
-    WriteStdoutLine(failure);
-    std::string copy;
-    for (const std::string& line : report) copy += line + "\r\n";
-    copy += failure + "\r\n";
-    pc::CopyExitTextToStandardError(copy.data(), static_cast<int>(copy.size()));
-  }
+  g_reporting = true;
+  ReportRunTimeError(static_cast<int16_t>(dos::ExitCode()), dos::ErrorSegment(),
+                     dos::ErrorOffset(), dos::ErrorFile());
+  g_reporting = false;
   dos::ClearErrorLocation();
+}
+
+void ExitFaultReport(int number, uint16_t segment, uint16_t offset) {
+  // A log that could not be written while the report was: the report is on
+  // the console already, and the fault is no news of the call.
+  if (g_reporting) {
+    g_reporting = false;
+    return;
+  }
+  // The exit procedure stopped before the exit message: the run-time error
+  // the call ended with (the status) is reported now, then the fault itself
+  // where it is another.
+  const bool first_pending = dos::ErrorLocationSet();
+  const bool same = first_pending && dos::ExitCode() == number &&
+                    dos::ErrorSegment() == segment && dos::ErrorOffset() == offset;
+  if (first_pending) {
+    try {
+      ExitReport();
+    } catch (const dos::RunTimeFault&) {
+      g_reporting = false;  // a log that cannot be written: the report is on the console
+    }
+  }
+  if (!same) ReportRunTimeError(static_cast<int16_t>(number), segment, offset, {});
 }
 
 std::string ErrorDescription(int16_t number) {

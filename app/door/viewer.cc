@@ -224,7 +224,9 @@ void DrawFooterBars() {
 void ShowTimeLeft() {
   if (Viewer.TimeShown && Door.TimeLeft == Viewer.TimeLastShown) return;
   AnsiGotoXY(1, 71);
-  Print(7, 0, Door.TimeLeft < 5 ? 1 : 0, PadLeft(IntToText(Door.TimeLeft), 3));
+  // Three columns: more than 999 minutes shows as 999, never as a cut number.
+  const int32_t shown = Door.TimeLeft > 999 ? 999 : Door.TimeLeft;
+  Print(7, 0, Door.TimeLeft < 5 ? 1 : 0, PadLeft(IntToText(shown), 3));
   Viewer.TimeShown = true;
   Viewer.TimeLastShown = Door.TimeLeft;
 }

@@ -183,6 +183,24 @@ TEST_F(ViewerTest, MinutesBlinkBelowFiveAndAreRewrittenOnlyWhenChanged) {
   EXPECT_EQ(Count(Sent(), "\x1B[1;71H"), 2u);
 }
 
+// Three columns hold the minutes: up to 999 as they are, more as 999.
+TEST_F(ViewerTest, MinutesAboveNineHundredNinetyNineShowAs999) {
+  for (int16_t minutes : {999, 1000, 1001, 3276, 32767}) {
+    SCOPED_TRACE(minutes);
+    SetUp();
+    WriteLines("GUIDE.ANS", 50);
+    Door.TimeLeft = minutes;
+    clock.After(1000, [this] { driver->Type("3"); });
+    EXPECT_EQ(View("GUIDE", ""), kInactive);
+    EXPECT_EQ(Screen().Row(1).substr(64), "Time: 999");
+  }
+  SetUp();
+  WriteLines("GUIDE.ANS", 50);
+  Door.TimeLeft = 100;
+  View("GUIDE", "3");
+  EXPECT_EQ(Screen().Row(1).substr(64), "Time: 100");
+}
+
 TEST_F(ViewerTest, LeavingTheViewer) {
   struct Case {
     const char* keys;
