@@ -61,13 +61,12 @@ void StartUp() {
     ReportLineProblem();
   } else {
     // The one message a sysop sees who has not told the door where the
-    // caller is; on standard error too where the local console is not shown.
-    const char* const lines[] = {
-        "\xFE Fossil not Found Error",
-        "  Set VX_FOSSIL to the line: stdio, socket:N, telnet:N, serial or tcp:ADDR"};
+    // caller is (or gave it a line it could not take: then what to change);
+    // on standard error too where the local console is not shown.
+    const std::string lines[] = {"\xFE Fossil not Found Error", FossilNotFoundAdvice()};
     LocalPrintLn(0, 15, 1, lines[0]);
     LocalPrintLn(0, 7, 0, lines[1]);
-    for (const char* line : lines) CopyToStandardErrorWhereUnseen(line);
+    for (const std::string& line : lines) CopyToStandardErrorWhereUnseen(line);
     dos::Halt(0);
   }
   SetCallerCharset(
