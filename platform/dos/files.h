@@ -29,7 +29,12 @@ class TextReader {
  private:
   TextReader() = default;
   bool Fill();
+  int Take();  // the next byte (not at Eof), counted for the line in hand
   int fd_ = -1;
+  int token_ = 0;            // the file in hand while open
+  int line_ = 0;             // lines begun so far
+  bool at_line_start_ = true;
+  bool after_cr_ = false;
   std::vector<uint8_t> buf_;
   size_t pos_ = 0, len_ = 0;
   bool eof_ = false;
@@ -92,6 +97,7 @@ class RecordFile {
  private:
   RecordFile() = default;
   int fd_ = -1;
+  int token_ = 0;  // the file in hand while open
   size_t record_size_ = 0;
   uint64_t pos_ = 0;
 };
