@@ -98,7 +98,11 @@ struct DoorState {
   Text<20> StartDate;
   Text<10> StartTime;
   uint16_t ClockNow[4] = {0, 0, 0, 0};  // hour, minute, second, hundredths
-  uint16_t LastMinute = 0;
+  // The minute of the day the last CheckTime saw; kNoMinuteYet until the
+  // first, which only notes it: the first minute tick comes at the first
+  // clock-minute change after start-up, so no granted time is lost.
+  static constexpr uint16_t kNoMinuteYet = 0xFFFF;
+  uint16_t LastMinute = kNoMinuteYet;
   uint16_t LastTick = 0;
   uint8_t IdleLimit = 5;
   uint8_t IdleCountdown = 5;
@@ -129,6 +133,10 @@ struct DoorState {
   KeySet StopKeys = KeySet().set(0);
   bool OutputStopped = false;
   uint8_t StackedKey = 0;
+  // A key read ahead and given back (the byte that ended an escape sequence,
+  // the key after a lone ESC): the next GetKey or ReadRawKey returns it.
+  // -1: none.
+  int16_t HeldKey = -1;
   bool DropStopKey = false;
   bool SysopKeysOn = false;
   bool UserKeysOn = false;
