@@ -26,6 +26,8 @@ struct Configuration {
   // Settings after the sixth number (app/library/settings.h).
   bool FindOn = false;  // Find = on: the caller's search (key F)
   std::string Charset;  // Charset = cp437|utf8|auto; empty when not set
+  std::string LogPath;  // Log = PATH: the usage log; empty: none
+  bool LogNames = true; // Log-names = off: the log holds no caller's name
 };
 
 constexpr int kMaxEntries = 99;

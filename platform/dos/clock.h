@@ -23,6 +23,8 @@ class Clock {
   virtual TimeOfDay Time() = 0;
   virtual Date Today() = 0;
   virtual int64_t MonotonicMs() = 0;
+  // The local time's offset from UTC, in minutes (east positive), now.
+  virtual int UtcOffsetMinutes() { return 0; }
   // Blocks like poll(2) until a descriptor is ready or timeout_ms passes
   // (timeout < 0: no timeout). A fake clock advances its time instead of
   // sleeping when nothing is ready.
