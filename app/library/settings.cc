@@ -7,9 +7,21 @@
 
 #include "kit/bbs/text_utils.h"
 
+namespace {
+
+void ApplyFind(const std::string& value, Configuration* config) {
+  config->FindOn = value == "on";
+}
+void ApplyCharset(const std::string& value, Configuration* config) {
+  config->Charset = value;
+}
+
+}  // namespace
+
 const SettingRow kSettings[] = {
-    {"Find", "on|off", "callers may search the topics with the key F"},
-    {"Charset", "cp437|utf8|auto", "the caller's character set (VX_CHARSET, --charset win)"},
+    {"Find", "on|off", nullptr, "callers may search the topics with the key F", ApplyFind},
+    {"Charset", "cp437|utf8|auto", nullptr,
+     "the caller's character set (VX_CHARSET, --charset win)", ApplyCharset},
 };
 const size_t kSettingCount = sizeof(kSettings) / sizeof(kSettings[0]);
 
@@ -27,6 +39,7 @@ bool IsNameChar(char c) {
 
 std::vector<std::string> Values(const SettingRow& row) {
   std::vector<std::string> values;
+  if (!row.Values) return values;
   std::string value;
   for (const char* p = row.Values;; ++p) {
     if (*p == '|' || *p == '\0') {
@@ -70,6 +83,7 @@ const SettingRow* FindSetting(const std::string& name) {
 }
 
 bool SettingTakes(const SettingRow& row, const std::string& value) {
+  if (!row.Values) return !value.empty();
   const std::string lower = LowerText(value);
   for (const std::string& v : Values(row)) {
     if (v == lower) return true;
@@ -78,6 +92,7 @@ bool SettingTakes(const SettingRow& row, const std::string& value) {
 }
 
 std::string SettingValuesText(const SettingRow& row) {
+  if (!row.Values) return row.FreeValue ? row.FreeValue : "VALUE";
   const std::vector<std::string> values = Values(row);
   std::string text;
   for (size_t i = 0; i < values.size(); ++i) {
@@ -122,16 +137,15 @@ const SettingRow* MisspeltSetting(const std::string& name) {
   return best;
 }
 
+bool ApplySetting(const SettingRow& row, const std::string& value, Configuration* config) {
+  if (!SettingTakes(row, value)) return false;
+  row.Apply(row.Values ? LowerText(value) : value, config);
+  return true;
+}
+
 bool ApplySettingLine(const std::string& line, Configuration* config) {
   std::string name, value;
   if (!SplitSettingLine(line, &name, &value)) return false;
   const SettingRow* row = FindSetting(name);
-  if (!row || !SettingTakes(*row, value)) return false;
-  const std::string lower = LowerText(value);
-  if (std::string(row->Name) == "Find") {
-    config->FindOn = lower == "on";
-  } else {
-    config->Charset = lower;
-  }
-  return true;
+  return row && ApplySetting(*row, value, config);
 }

@@ -74,4 +74,56 @@ TEST(Settings, MisspeltNames) {
   }
 }
 
+// Each row sets its setting through its own Apply: a fixed value
+// lower-cased, a free value (a path) as written; a value the row does not
+// take calls nothing.
+std::string applied;
+void Record(const std::string& value, Configuration* config) {
+  applied = value;
+  config->Charset = "set";
+}
+
+TEST(Settings, EachRowAppliesItsOwnSetting) {
+  const SettingRow fixed{"Colour", "red|blue", nullptr, "a colour", Record};
+  const SettingRow free{"Log", nullptr, "PATH", "a path", Record};
+  struct Case {
+    const SettingRow* row;
+    const char* value;
+    bool takes;
+    const char* applied;
+  } cases[] = {
+      {&fixed, "Blue", true, "blue"},
+      {&fixed, "green", false, ""},
+      {&fixed, "", false, ""},
+      {&free, "/Var/Log/Tavlin Usage.LOG", true, "/Var/Log/Tavlin Usage.LOG"},
+      {&free, "C:\\BBS\\LOGS\\", true, "C:\\BBS\\LOGS\\"},
+      {&free, "", false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.row->Name) + " = " + c.value);
+    applied.clear();
+    Configuration config;
+    EXPECT_EQ(ApplySetting(*c.row, c.value, &config), c.takes);
+    EXPECT_EQ(applied, c.applied);
+    EXPECT_EQ(config.Charset, c.takes ? "set" : "");
+  }
+  EXPECT_EQ(SettingValuesText(free), "PATH");
+  EXPECT_EQ(SettingValuesText(fixed), "red or blue");
+}
+
+// Through the door's own table a line sets only its own row's setting.
+TEST(Settings, LinesSetOnlyTheirOwnSetting) {
+  Configuration config;
+  EXPECT_TRUE(ApplySettingLine("Find = ON", &config));
+  EXPECT_TRUE(config.FindOn);
+  EXPECT_EQ(config.Charset, "");
+  EXPECT_TRUE(ApplySettingLine("charset = UTF8", &config));
+  EXPECT_EQ(config.Charset, "utf8");
+  EXPECT_TRUE(config.FindOn);
+  EXPECT_FALSE(ApplySettingLine("Charset = latin1", &config));
+  EXPECT_FALSE(ApplySettingLine("Fnd = off", &config));
+  EXPECT_EQ(config.Charset, "utf8");
+  EXPECT_TRUE(config.FindOn);
+}
+
 }  // namespace
