@@ -15,6 +15,12 @@ void ApplyFind(const std::string& value, Configuration* config) {
 void ApplyCharset(const std::string& value, Configuration* config) {
   config->Charset = value;
 }
+void ApplyLog(const std::string& value, Configuration* config) {
+  config->LogPath = value;
+}
+void ApplyLogNames(const std::string& value, Configuration* config) {
+  config->LogNames = value == "on";
+}
 
 }  // namespace
 
@@ -22,6 +28,9 @@ const SettingRow kSettings[] = {
     {"Find", "on|off", nullptr, "callers may search the topics with the key F", ApplyFind},
     {"Charset", "cp437|utf8|auto", nullptr,
      "the caller's character set (VX_CHARSET, --charset win)", ApplyCharset},
+    {"Log", nullptr, "PATH", "append what callers read to this usage log", ApplyLog},
+    {"Log-names", "on|off", nullptr, "off: the usage log holds no caller's name",
+     ApplyLogNames},
 };
 const size_t kSettingCount = sizeof(kSettings) / sizeof(kSettings[0]);
 
