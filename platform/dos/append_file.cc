@@ -84,6 +84,7 @@ std::string AppendProblem(const std::string& host_path) {
     if (::access(host_path.c_str(), W_OK) != 0) return ErrorText(errno);
     return std::string();
   }
+  if (errno == ENOTDIR) return "a name on its path is a file, not a directory";
   if (errno != ENOENT) return ErrorText(errno);
   // Not there: the door creates it in its directory, which must exist and
   // take a new file.
