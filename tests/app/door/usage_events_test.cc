@@ -62,7 +62,8 @@ class UsageEventsTest : public AppTest {
 };
 
 TEST_F(UsageEventsTest, ATopicFromTheMenuIsOpenedAndLeft) {
-  UseCatalogue(3);
+  dir.Write("TAVLIN.DAT", "TOPIC01       Topic number 01\r\nTOPIC02       Topic number 02\r\n");
+  LoadCatalogue("");
   WriteTopic(2);
   EXPECT_EQ(RunMenu("2\rTEY"), -1);
   EXPECT_EQ(recorder.events,
