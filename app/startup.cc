@@ -53,6 +53,7 @@ void EndOfCall() {
 
 void StartUp() {
   Door.UserExitHook = EndOfCall;
+  dos::SetExitFaultProc(ExitFaultReport);
   Door.ProgramTitle = "Tavlin v1.3";
   Door.ShowSysopInfo = false;
   AddSearchToMenu();

@@ -70,17 +70,34 @@ std::string Description(int16_t number) {
   return IntToText(number);
 }
 
-std::vector<std::string> ReportLines() {
-  int16_t code = static_cast<int16_t>(dos::ExitCode());
+// ExitReport is writing the report of the run-time error the call ended
+// with; a fault that leaves it (a log that cannot be written) keeps it set.
+bool g_reporting = false;
+
+std::vector<std::string> ReportLines(int16_t code, uint16_t segment, uint16_t offset) {
   return {
       "Date : " + DateString() + " At " + TimeString(),
       "Run-time error occurred",
       "Exitcode = " + IntToText(code),
       ErrorText(code),
       "Address of error:",
-      "  Segment: " + HexWord(dos::ErrorSegment()),
-      "  Offset:  " + HexWord(dos::ErrorOffset()),
+      "  Segment: " + HexWord(segment),
+      "  Offset:  " + HexWord(offset),
   };
+}
+
+// The seven lines where the exit message goes, then appended to PROG_ERR.LOG.
+void ReportRunTimeError(int16_t code, uint16_t segment, uint16_t offset) {
+  const std::vector<std::string> lines = ReportLines(code, segment, offset);
+  // The report reaches standard output first, so that a log that cannot be
+  // written still leaves the sysop the report on the console.
+  for (const std::string& line : lines) WriteStdoutLine(line);
+  const std::string log_name = "PROG_ERR.LOG";
+  std::unique_ptr<dos::TextWriter> log = FileExists(log_name)
+                                             ? dos::TextWriter::Append(log_name)
+                                             : dos::TextWriter::Create(log_name);
+  for (const std::string& line : lines) log->WriteLine(line);
+  log->Close();
 }
 
 }  // namespace
@@ -135,16 +152,34 @@ void ExitReport() {
     ExitMessage(static_cast<uint8_t>(dos::ExitCode() & 0xFF));
     return;
   }
-  // The report reaches standard output first, so that a log that cannot be
-  // written still leaves the sysop the report on the console.
-  for (const std::string& line : ReportLines()) WriteStdoutLine(line);
-  const std::string log_name = "PROG_ERR.LOG";
-  std::unique_ptr<dos::TextWriter> log = FileExists(log_name)
-                                             ? dos::TextWriter::Append(log_name)
-                                             : dos::TextWriter::Create(log_name);
-  for (const std::string& line : ReportLines()) log->WriteLine(line);
-  log->Close();
+  g_reporting = true;
+  ReportRunTimeError(static_cast<int16_t>(dos::ExitCode()), dos::ErrorSegment(),
+                     dos::ErrorOffset());
+  g_reporting = false;
   dos::ClearErrorLocation();
+}
+
+void ExitFaultReport(int number, uint16_t segment, uint16_t offset) {
+  // A log that could not be written while the report was: the report is on
+  // the console already, and the fault is no news of the call.
+  if (g_reporting) {
+    g_reporting = false;
+    return;
+  }
+  // The exit procedure stopped before the exit message: the run-time error
+  // the call ended with (the status) is reported now, then the fault itself
+  // where it is another.
+  const bool first_pending = dos::ErrorLocationSet();
+  const bool same = first_pending && dos::ExitCode() == number &&
+                    dos::ErrorSegment() == segment && dos::ErrorOffset() == offset;
+  if (first_pending) {
+    try {
+      ExitReport();
+    } catch (const dos::RunTimeFault&) {
+      g_reporting = false;  // a log that cannot be written: the report is on the console
+    }
+  }
+  if (!same) ReportRunTimeError(static_cast<int16_t>(number), segment, offset);
 }
 
 std::string ErrorDescription(int16_t number) {

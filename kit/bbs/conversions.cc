@@ -15,8 +15,10 @@
 #include "kit/bbs/drop_names.h"
 #include "kit/bbs/exit_info.h"
 #include "kit/bbs/file_utils.h"
+#include "kit/bbs/text_utils.h"
 #include "kit/terminal/debug_log.h"
 #include "kit/terminal/output.h"
+#include "platform/dos/errors.h"
 #include "platform/dos/exit.h"
 #include "platform/dos/files.h"
 #include "platform/dos/paths.h"
@@ -114,14 +116,55 @@ void FromRa(const Field (&fields)[N], const Record& ra, Record* foreign) {
   }
 }
 
-// Reads record 1 of a file of records of the given size; a missing file or
-// a short record raises the run-time error.
-Record ReadRecord(const std::string& path, size_t size) {
-  std::unique_ptr<dos::RecordFile> file = dos::RecordFile::Open(path, size);
-  Record record(size);
-  file->Read(record.data());
-  file->Close();
-  return record;
+// Reads record 1 of a file of records of the given size, read-only (own_file:
+// never through a link in the last component); a missing file or a short
+// record raises the run-time error. *owner, when asked for, gets what the
+// same descriptor says of the file's owner, group and mode.
+Record ReadRecord(const std::string& path, size_t size, dos::FileOwnership* owner = nullptr,
+                  bool own_file = false) {
+  dos::FileHead head = dos::ReadFileHead(path, size, own_file);
+  if (head.bytes.size() < size) DOS_RUN_ERROR(dos::kErrReadPastEof);
+  if (owner) *owner = head.owner;
+  return head.bytes;
+}
+
+// Shows a notice on the local console, and on standard error where the
+// console is not seen. At exit (held given) a line that takes nothing more
+// ends the door (transmit time-out) right there in a remote ANSI call; the
+// BBS's file must be put back all the same, so such an end is held until the
+// conversion is done.
+bool Notice(const std::string& text, dos::HaltRequest* held, bool also_unseen = false) {
+  try {
+    LocalPrintLn(0, 15, 0, text);
+    if (also_unseen) CopyToStandardErrorWhereUnseen(text);
+  } catch (const dos::HaltRequest& h) {
+    if (!held) throw;
+    *held = h;
+    return true;
+  }
+  return false;
+}
+
+std::string Octal(uint32_t mode) {
+  std::string r;
+  for (int shift = 9; shift >= 0; shift -= 3) r += static_cast<char>('0' + ((mode >> shift) & 7));
+  return r;
+}
+
+// Replaces EXITINFO.BBS (or another file the BBS reads) with the BBS file's
+// owner, group and mode. A door that may not give the file away leaves it its
+// own; when the mode then lets nobody else read it, the BBS may not be able
+// to read its record, and the sysop is told so, once a run.
+bool ReplaceForBbs(const std::string& path, const Record& data, dos::HaltRequest* held) {
+  dos::ReplaceOptions options;
+  options.keep = &Door.ExitInfoOwner;
+  const bool kept = dos::WriteFileAtomically(path, data, options);
+  const dos::FileOwnership& o = Door.ExitInfoOwner;
+  if (kept || !o.known || (o.mode & 044) != 0 || Door.OwnerWarningShown) return false;
+  Door.OwnerWarningShown = true;
+  return Notice("\xFE " + path + " could not be given back to user " + IntToText(o.uid) +
+                    "; with mode " + Octal(o.mode) + " only the door's user can read it",
+                held, true);
 }
 
 // Replaces EXITINFO.BBS with the 1.xx record and marks the run as converted.
@@ -138,7 +181,9 @@ void ReplaceWithRa(const std::string& path, const Record& ra, size_t foreign_siz
   *converted_flag = true;
   Door.IsRA1 = false;
   try {
-    dos::WriteFileAtomically(path, ra);
+    ReplaceForBbs(path, ra, nullptr);
+  } catch (const dos::HaltRequest&) {
+    throw;
   } catch (...) {
     if (FileSizeOf(path) == foreign_size) {
       *converted_flag = false;
@@ -154,20 +199,6 @@ void ReplaceWithRa(const std::string& path, const Record& ra, size_t foreign_siz
   }
 }
 
-// Shows an exit-time notice. In a remote ANSI call its colour goes out on
-// the caller's line too, and a line that takes nothing more ends the door
-// (transmit time-out) right there; the BBS's file must be put back all the
-// same, so such an end is held until the conversion is done.
-bool ExitNotice(const std::string& text, dos::HaltRequest* held) {
-  try {
-    LocalPrintLn(0, 15, 0, text);
-  } catch (const dos::HaltRequest& h) {
-    *held = h;
-    return true;
-  }
-  return false;
-}
-
 // The saved copy is named after the base name the BBS gave its file
 // (EXITINFO.BBS keeps EXITINFO.RA0, exitinfo.bbs keeps exitinfo.RA0).
 std::string SavedName(const std::string& path, const std::string& extension) {
@@ -176,11 +207,23 @@ std::string SavedName(const std::string& path, const std::string& extension) {
   return dir + name + extension;
 }
 
+// Writes the saved copy, the door's own file: in the drop-file directory,
+// over whatever entry has its name (a link there is replaced, never written
+// through), with the BBS file's owner and group, and its mode unless an
+// entry of its own had one.
+void WriteOwnCopy(const std::string& saved, const Record& bytes) {
+  dos::ReplaceOptions options;
+  options.exact_name = true;
+  options.own_file = true;
+  options.keep = &Door.ExitInfoOwner;
+  dos::WriteFileAtomically(saved, bytes, options);
+}
+
 // Writes the BBS's bytes under the saved name exactly as spelled, then
 // removes any other spelling of it a killed run left, so that one saved copy
 // exists; the call keeps both names for the way back.
 void WriteSavedCopy(const std::string& path, const std::string& saved, const Record& bbs) {
-  dos::WriteFileAtomically(saved, bbs, true);
+  WriteOwnCopy(saved, bbs);
   RemoveOtherSpellings(saved);
   Door.ExitInfoPath = path;
   Door.SavedExitInfoPath = saved;
@@ -195,17 +238,9 @@ std::string SavedCopyName(const char* kit_name) {
   return Door.SavedExitInfoPath.empty() ? Door.BbsDirectory + kit_name : Door.SavedExitInfoPath;
 }
 
-}  // namespace
-
-void ConvertRa004ToRa(const std::string& path) {
-  if (!FileExists(path)) dos::Halt(5);
-  LocalPrintLn(0, 15, 0, "\xFE Converting RA 0.04 EXITINFO.BBS to RA 1.xx format");
-  DebugLog("Converting RA 0.04 Exitinfo.bbs to RA 1.xx");
-
+void Ra004ToRa(const std::string& path, const Record& bbs) {
   Record ra(kExitInfoSize, 0);
-  const Record bbs = ReadRecord(path, kRa004Size);
   ToRa(kRa004Fields, bbs, &ra);
-
   // The BBS's bytes are safe under the saved name before EXITINFO.BBS is
   // replaced. A saved copy left by an earlier run that was killed is
   // replaced: it belongs to an older call, and the BBS has since written the
@@ -215,34 +250,9 @@ void ConvertRa004ToRa(const std::string& path) {
   ReplaceWithRa(path, ra, kRa004Size, saved, &Door.IsRA004);
 }
 
-void ConvertRaToRa004() {
-  dos::HaltRequest held{0};
-  const bool halted =
-      ExitNotice("\xFE Converting RA 1.xx EXITINFO.BBS back to RA 0.04 format", &held);
-  const std::string name = ExitInfoName();
-  Record out(kRa004Size, 0);
-  const Record ra = ReadRecord(name, kExitInfoSize);
-  FromRa(kRa004Fields, ra, &out);
-  dos::WriteFileAtomically(name, out);
-  // Only now that EXITINFO.BBS is in the BBS's layout again may the saved
-  // copy go; a missing one is the run-time error it always was.
-  dos::DeleteFile(SavedCopyName("exitinfo.ra0"));
-  if (halted) throw held;
-}
-
-void ConvertQbbsToRa(const std::string& path) {
-  LocalPrintLn(0, 15, 0, "\xFE Converting QBBS V2.75 ExitInfo.Bbs to RA V1.00");
-  DebugLog("Converting QBBS 2.75 Exitinfo.bbs to RA 1.xx");
-  if (!FileExists(path)) {
-    LocalPrintLn(0, 15, 0, " ");
-    LocalPrintLn(0, 15, 0, "\x07 \xFE " + path + " Not Found!");
-    dos::Halt(5);
-  }
-  const Record qbbs = ReadRecord(path, kQbbsSize);
-
+void QbbsToRa(const std::string& path, const Record& qbbs) {
   Record ra(kExitInfoSize, 0);
   ToRa(kQbbsFields, qbbs, &ra);  // bytes 391-398 and the two event texts stay zero
-
   // Writing the saved copy over any stale EXITINFO.QCK is the delete-then-
   // rename of a stale file done in one step.
   const std::string saved = SavedName(path, ".qck");
@@ -250,25 +260,90 @@ void ConvertQbbsToRa(const std::string& path) {
   ReplaceWithRa(path, ra, kQbbsSize, saved, &Door.IsQBBS);
 }
 
+void Ra004Notices() {
+  LocalPrintLn(0, 15, 0, "\xFE Converting RA 0.04 EXITINFO.BBS to RA 1.xx format");
+  DebugLog("Converting RA 0.04 Exitinfo.bbs to RA 1.xx");
+}
+
+void QbbsNotices() {
+  LocalPrintLn(0, 15, 0, "\xFE Converting QBBS V2.75 ExitInfo.Bbs to RA V1.00");
+  DebugLog("Converting QBBS 2.75 Exitinfo.bbs to RA 1.xx");
+}
+
+}  // namespace
+
+void ConvertRa004ToRa(const std::string& path) {
+  if (!FileExists(path)) dos::Halt(5);
+  Ra004Notices();
+  const Record bbs = ReadRecord(path, kRa004Size, &Door.ExitInfoOwner);
+  Ra004ToRa(path, bbs);
+}
+
+void ConvertRa004BytesToRa(const std::string& path, const std::vector<uint8_t>& bbs) {
+  Ra004Notices();
+  Ra004ToRa(path, bbs);
+}
+
+void ConvertRaToRa004() {
+  dos::HaltRequest held{0};
+  bool halted =
+      Notice("\xFE Converting RA 1.xx EXITINFO.BBS back to RA 0.04 format", &held);
+  const std::string name = ExitInfoName();
+  const std::string saved = SavedCopyName("exitinfo.ra0");
+  // The record is built on the BBS's own bytes, so what the 1.xx layout
+  // cannot carry (bytes 453-474, the bytes after the login texts) comes back
+  // as the BBS wrote it; without the saved copy (gone, or cut short) the rest
+  // is zero.
+  Record out(kRa004Size, 0);
+  try {
+    dos::FileHead kept = dos::ReadFileHead(saved, kRa004Size, true);
+    if (kept.bytes.size() == kRa004Size) out = kept.bytes;
+  } catch (const dos::RunTimeFault& fault) {
+    if (fault.number != dos::kErrFileNotFound) throw;
+  }
+  const Record ra = ReadRecord(name, kExitInfoSize);
+  FromRa(kRa004Fields, ra, &out);
+  halted = ReplaceForBbs(name, out, &held) || halted;
+  // Only now that EXITINFO.BBS is in the BBS's layout again may the saved
+  // copy go; a missing one is the run-time error it always was.
+  dos::DeleteFile(saved);
+  if (halted) throw held;
+}
+
+void ConvertQbbsToRa(const std::string& path) {
+  QbbsNotices();
+  if (!FileExists(path)) {
+    LocalPrintLn(0, 15, 0, " ");
+    LocalPrintLn(0, 15, 0, "\x07 \xFE " + path + " Not Found!");
+    dos::Halt(5);
+  }
+  const Record qbbs = ReadRecord(path, kQbbsSize, &Door.ExitInfoOwner);
+  QbbsToRa(path, qbbs);
+}
+
+void ConvertQbbsBytesToRa(const std::string& path, const std::vector<uint8_t>& qbbs) {
+  QbbsNotices();
+  QbbsToRa(path, qbbs);
+}
+
 void ConvertRaToQbbs() {
   dos::HaltRequest held{0};
-  const bool halted =
-      ExitNotice(" \xFE Converting RA V1.xx ExitInfo.Bbs back to QBBS V2.75", &held);
+  bool halted = Notice(" \xFE Converting RA V1.xx ExitInfo.Bbs back to QBBS V2.75", &held);
   const std::string saved = SavedCopyName("exitinfo.qck");
   const std::string name = ExitInfoName();
   DebugLog("Reading EXITINFO.QCK");
-  Record qbbs = ReadRecord(saved, kQbbsSize);
+  Record qbbs = ReadRecord(saved, kQbbsSize, nullptr, true);
   DebugLog("Reading Exitinfo.bbs");
   const Record ra = ReadRecord(name, kExitInfoSize);
   DebugLog("Reading into QBBS 2.75 Exitinfo Record");
   FromRa(kQbbsFields, ra, &qbbs);
   DebugLog("Updating QBBS 2.75 Exitinfo.qck");
-  dos::WriteFileAtomically(saved, qbbs);
+  WriteOwnCopy(saved, qbbs);
   // Deleting EXITINFO.BBS and renaming the saved file onto it happen as one
   // atomic replace, so the BBS never finds the file missing.
   DebugLog("Deleting Exitinfo.bbs");
   DebugLog("Renaming Exitinfo.qck to Exitinfo.bbs");
-  dos::WriteFileAtomically(name, qbbs);
+  halted = ReplaceForBbs(name, qbbs, &held) || halted;
   dos::DeleteFile(saved);
   DebugLog("Done!");
   if (halted) throw held;

@@ -4,6 +4,7 @@
 // online message file and prepares the status lines.
 #include "kit/bbs/drop_files.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "kit/bbs/conversions.h"
@@ -17,6 +18,7 @@
 #include "kit/console/status_line.h"
 #include "kit/console/sysop_info.h"
 #include "kit/terminal/debug_log.h"
+#include "platform/dos/errors.h"
 #include "platform/dos/exit.h"
 #include "platform/dos/files.h"
 
@@ -63,7 +65,7 @@ void ReadGapDoorSys(const std::string& line1, dos::TextReader* file) {
   SplitUserName();
   Door.UserCity = line(11);
   Door.SecurityLevel = static_cast<uint16_t>(Number(line(15)));
-  Door.TimeLeft = static_cast<int16_t>(static_cast<uint16_t>(Number(line(19))));
+  Door.TimeLeft = DropMinutes(Number(line(19)));
   Door.AnsiGraphics = line(20) == "G" || line(20) == "GR";
   // The node line and the page length, which the help door's own drop files
   // did not give: a length of 1 to 255 lines is the screen length.
@@ -95,7 +97,7 @@ void ReadRaDoorSys(const std::string& line1, dos::TextReader* file) {
     Door.ComPort = static_cast<uint8_t>(port - 1);
   }
   Door.BaudText = lines[2] + " BAUD,N,8,1";
-  Door.TimeLeft = static_cast<int16_t>(static_cast<uint16_t>(Number(lines[3])));
+  Door.TimeLeft = DropMinutes(Number(lines[3]));
   Door.AnsiGraphics = lines[4] == "G";
 }
 
@@ -163,15 +165,25 @@ void ReadDoorSysFile(const std::string& name) {
 
 void ReadExitInfoRecord(const std::string& name) {
   Door.ExitInfoPath = name;
-  // The size is taken again after the first conversion, so a file it has
-  // just rewritten is not looked at by the second.
-  if (FileSizeOf(name) == kRa004Size) ConvertRa004ToRa(name);
-  if (FileSizeOf(name) == kQbbsSize) ConvertQbbsToRa(name);
+  // One read-only look decides the layout and gives the record: the size is
+  // that of the file whose bytes were read, and a 1.xx record, which this
+  // call never writes, needs no write access (a record of mode 0444, a
+  // read-only mount). The owner, group and mode found are given to every
+  // replacement of a foreign layout.
+  dos::FileHead head = dos::ReadFileHead(name, kExitInfoSize);
+  Door.ExitInfoOwner = head.owner;
+  if (head.size == kRa004Size) {
+    ConvertRa004BytesToRa(name, head.bytes);
+  } else if (head.size == kQbbsSize) {
+    ConvertQbbsBytesToRa(name, head.bytes);
+  }
 
   DebugLog("Reading EXITINFO.BBS");
-  std::unique_ptr<dos::RecordFile> file = dos::RecordFile::Open(name, kExitInfoSize);
+  // After a conversion the record is the file just written, read again.
+  if (Door.IsRA004 || Door.IsQBBS) head = dos::ReadFileHead(name, kExitInfoSize);
+  if (head.bytes.size() < kExitInfoSize) DOS_RUN_ERROR(dos::kErrReadPastEof);
   ExitInfo record;
-  file->Read(record.bytes);  // a short file raises the run-time error here
+  std::copy(head.bytes.begin(), head.bytes.end(), record.bytes);
   Door.ExitInfoRecord = record;
   for (int set = 1; set <= 4; ++set) Door.UserFlags[set] = FlagsToString(FlagByteOf(record, set));
   const uint16_t screen = ScreenLengthOf(record);
@@ -179,7 +191,6 @@ void ReadExitInfoRecord(const std::string& name) {
     Door.ScreenLength = static_cast<uint8_t>(screen & 0xFF);
     Door.ScreenLengthGiven = true;
   }
-  file->Close();
 }
 
 void ReadDorinfoFile(const std::string& name, const std::string& exitinfo,
@@ -208,7 +219,7 @@ void ReadDorinfoFile(const std::string& name, const std::string& exitinfo,
   Door.UserCity = line(9);
   Door.AnsiGraphics = line(10) != "0";
   Door.SecurityLevel = static_cast<uint16_t>(Number(line(11)));
-  Door.TimeLeft = static_cast<int16_t>(static_cast<uint16_t>(Number(line(12))));
+  Door.TimeLeft = DropMinutes(Number(line(12)));
 }
 
 void FinishDropFile() {

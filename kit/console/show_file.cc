@@ -417,7 +417,8 @@ void ReloadExitInfo() {
   const std::string name =
       Door.ExitInfoPath.empty() ? Cut255(Door.BbsDirectory + "exitinfo.bbs") : Door.ExitInfoPath;
   if (!FileExists(name)) dos::Halt(5);
-  std::unique_ptr<dos::RecordFile> file = dos::RecordFile::Open(name, kExitInfoSize);
+  std::unique_ptr<dos::RecordFile> file =
+      dos::RecordFile::Open(name, kExitInfoSize, dos::OpenMode::kReadOnly);
   file->Read(Door.ExitInfoRecord.bytes);
   file->Close();
 }

@@ -96,7 +96,9 @@ namespace {
 
 // Waits for room in the driver, blocking in its poll, at most
 // kTransmitRoomWaitMs; a caller who takes nothing for that long ends the door
-// as a transmit time-out.
+// as a transmit time-out. The driver's own bound runs from the last byte the
+// line took: a driver that says it ran out (in a flush before this wait, say)
+// ends the door at once instead of after a second bound.
 void WaitForTransmitRoom() {
   dos::Clock& clock = dos::CurrentClock();
   const int64_t deadline = clock.MonotonicMs() + kTransmitRoomWaitMs;
@@ -107,6 +109,7 @@ void WaitForTransmitRoom() {
     driver->WaitForRoom(static_cast<int>(left));
     if (dos::PendingTermination()) dos::Halt(1);
     if (TransmitReady()) return;
+    if (driver->OutputTimedOut()) TransmitTimedOut();
   }
 }
 

@@ -18,6 +18,7 @@ uint16_t g_error_segment = 0;
 uint16_t g_error_offset = 0;
 ExitProc g_exit_proc = nullptr;
 ExitProc g_before_exit_proc = nullptr;
+ExitFaultProc g_exit_fault_proc = nullptr;
 
 }  // namespace
 
@@ -71,6 +72,10 @@ void SetBeforeExitProc(ExitProc proc) {
   g_before_exit_proc = proc;
 }
 
+void SetExitFaultProc(ExitFaultProc proc) {
+  g_exit_fault_proc = proc;
+}
+
 namespace {
 
 // Records how the body ended: the exit code and, for a run-time error, its location.
@@ -78,6 +83,21 @@ void RecordEnd(int code, uint16_t segment, uint16_t offset) {
   g_exit_code = code;
   g_error_segment = segment;
   g_error_offset = offset;
+}
+
+// A run-time error raised by the exit procedure: the status is the first
+// run-time error's (a normal end or a halt gives way to it), and the fault
+// is reported once.
+void ExitFault(int number, uint16_t segment, uint16_t offset) {
+  if (!ErrorLocationSet()) RecordEnd(number, segment, offset);
+  ExitFaultProc report = g_exit_fault_proc;
+  g_exit_fault_proc = nullptr;
+  if (!report) return;
+  try {
+    report(number, segment, offset);
+  } catch (...) {
+    // The report is all that is left to do; a fault in it changes nothing.
+  }
 }
 
 }  // namespace
@@ -114,9 +134,9 @@ int RunProgram(void (*body)()) {
     } catch (const HaltRequest& h) {
       g_exit_code = h.code;
     } catch (const RunTimeFault& f) {
-      g_exit_code = f.number;
+      ExitFault(f.number, f.segment, f.offset);
     } catch (...) {
-      g_exit_code = 204;
+      ExitFault(204, SourceFileNumber(__FILE__), static_cast<uint16_t>(__LINE__));
     }
   }
   SetExiting(false);
@@ -128,6 +148,7 @@ void ResetExitStateForTests() {
   g_error_segment = g_error_offset = 0;
   g_exit_proc = nullptr;
   g_before_exit_proc = nullptr;
+  g_exit_fault_proc = nullptr;
 }
 
 }  // namespace dos

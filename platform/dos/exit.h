@@ -44,12 +44,22 @@ void SetExitProc(ExitProc proc);
 // door ends before it chose one). nullptr: none.
 void SetBeforeExitProc(ExitProc proc);
 
+// Called once when the exit procedure itself raises a run-time error, with
+// that error (the end state then holds the status: see RunProgram), so that
+// the fault is reported where the exit message would have gone. Whatever it
+// raises is ignored. nullptr: none.
+using ExitFaultProc = void (*)(int number, uint16_t segment, uint16_t offset);
+void SetExitFaultProc(ExitFaultProc proc);
+
 // Runs body; whatever way it ends (return = exit code 0, Halt, run-time error,
 // std::bad_alloc as run-time error 203, std::out_of_range and
 // std::length_error as 201, any other exception as 204), the exit procedure
 // runs once.
 // A Halt or run-time error raised inside the exit procedure ends the program
-// at that point with its code. Returns the process exit code.
+// at that point. A Halt gives its code; a run-time error gives its number
+// and location unless the body already ended with a run-time error, whose
+// number stays the status (the first error wins), and is then reported
+// through the exit fault procedure. Returns the process exit code.
 int RunProgram(void (*body)());
 
 // Test support: forget the installed exit procedure and end state.

@@ -263,22 +263,22 @@ std::unique_ptr<TextWriter> TextWriter::Append(const std::string& path) {
   std::unique_ptr<TextWriter> writer(new TextWriter());
   writer->fd_ = OpenHost(host, O_WRONLY | O_APPEND, Kind::kWriteAny, __LINE__);
   // A text file may end in a Ctrl-Z; text appended after it could never be
-  // read, so the file is cut at the first Ctrl-Z of its last 128 bytes.
+  // read, so that one byte goes when it is the very last. Nothing else is
+  // ever removed: the file may be another program's log reached through a
+  // link. The byte is read through a second descriptor (the writer's is
+  // write-only) that must reach the same file.
   struct stat st;
   if (fstat(writer->fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-    int rfd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    int rfd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (rfd >= 0) {
-      uint8_t tail[128];
-      const off_t start = st.st_size > 128 ? st.st_size - 128 : 0;
-      ssize_t n = pread(rfd, tail, sizeof tail, start);
+      struct stat rst;
+      uint8_t last = 0;
+      const bool same = fstat(rfd, &rst) == 0 && rst.st_dev == st.st_dev && rst.st_ino == st.st_ino;
+      const bool ctrl_z = same && pread(rfd, &last, 1, st.st_size - 1) == 1 && last == kCtrlZ;
       close(rfd);
-      for (ssize_t i = 0; i < n; ++i) {
-        if (tail[i] != kCtrlZ) continue;
-        if (ftruncate(writer->fd_, start + i) < 0) {
-          int err = errno;
-          FAIL(RunTimeErrorFromErrno(err, FileOp::kWrite));
-        }
-        break;
+      if (ctrl_z && ftruncate(writer->fd_, st.st_size - 1) < 0) {
+        int err = errno;
+        FAIL(RunTimeErrorFromErrno(err, FileOp::kWrite));
       }
     }
   }
@@ -332,11 +332,15 @@ void TextWriter::Close() {
 
 // ---- RecordFile ----------------------------------------------------------
 
-std::unique_ptr<RecordFile> RecordFile::Open(const std::string& path, size_t record_size) {
+std::unique_ptr<RecordFile> RecordFile::Open(const std::string& path, size_t record_size,
+                                             OpenMode mode) {
   std::string host = Resolve(path, __LINE__);
   if (record_size == 0) FAIL(kErrRangeCheck);
   std::unique_ptr<RecordFile> file(new RecordFile());
-  file->fd_ = OpenHost(host, O_RDWR, Kind::kReadRegular, __LINE__);
+  const int flags = mode == OpenMode::kReadWrite  ? O_RDWR
+                    : mode == OpenMode::kReadOnly ? O_RDONLY
+                                                  : O_RDONLY | O_NOFOLLOW;
+  file->fd_ = OpenHost(host, flags, Kind::kReadRegular, __LINE__);
   file->record_size_ = record_size;
   return file;
 }
@@ -424,39 +428,101 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path) {
   return data;
 }
 
-void WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& data,
-                         bool exact_name) {
-  std::string host = Resolve(path, __LINE__, exact_name);
-  if (host.back() == '/') FAIL(kErrAccessDenied);
-  // A symbolic link stays a link: the file it points to is replaced.
-  struct stat lst;
-  if (lstat(host.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
-    char real[4096];
-    if (realpath(host.c_str(), real)) host = real;
+FileHead ReadFileHead(const std::string& path, size_t limit, bool own_file) {
+  std::string host = Resolve(path, __LINE__);
+  int fd = OpenHost(host, O_RDONLY | (own_file ? O_NOFOLLOW : 0), Kind::kReadRegular, __LINE__);
+  FileHead head;
+  struct stat st;
+  if (fstat(fd, &st) < 0) {
+    int err = errno;
+    close(fd);
+    FAIL(RunTimeErrorFromErrno(err, FileOp::kRead));
   }
+  head.size = static_cast<uint64_t>(st.st_size);
+  head.owner = FileOwnership{true, st.st_uid, st.st_gid, static_cast<uint32_t>(st.st_mode & 07777)};
+  head.bytes.resize(limit);
+  try {
+    head.bytes.resize(ReadAt(fd, head.bytes.data(), limit, 0, __LINE__));
+  } catch (...) {
+    close(fd);
+    throw;
+  }
+  close(fd);
+  return head;
+}
+
+namespace {
+
+mode_t CreateMode() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+// Gives the new file its group, then its owner (each alone: a program that
+// may not give a file away may still give it one of its groups), then its
+// mode, last because a change of owner clears the set-id bits. Answers
+// whether the file has the owner asked for.
+bool SetOwnership(int fd, mode_t mode, const FileOwnership* keep) {
+  if (keep && keep->known) {
+    if (fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(keep->gid)) < 0) {
+      // Left in the program's own group.
+    }
+    if (fchown(fd, static_cast<uid_t>(keep->uid), static_cast<gid_t>(-1)) < 0) {
+      // Left the program's: the caller says so where it matters.
+    }
+  }
+  fchmod(fd, mode);
+  if (!keep || !keep->known) return true;
+  struct stat st;
+  return fstat(fd, &st) == 0 && st.st_uid == static_cast<uid_t>(keep->uid);
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& data,
+                         const ReplaceOptions& options) {
+  std::string host = Resolve(path, __LINE__, options.exact_name);
+  if (host.back() == '/') FAIL(kErrAccessDenied);
+  // The mode of what is replaced: an own file's entry as it is (a link or
+  // anything else that is not a plain file gives none); otherwise a symbolic
+  // link stays a link and the file it points to is replaced.
+  bool have_mode = false;
+  mode_t mode = 0;
+  struct stat st;
+  if (options.own_file) {
+    if (lstat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      mode = st.st_mode & 07777;
+      have_mode = true;
+    }
+  } else {
+    if (lstat(host.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+      char real[4096];
+      if (realpath(host.c_str(), real)) host = real;
+    }
+    if (stat(host.c_str(), &st) == 0) {
+      mode = st.st_mode & 07777;
+      have_mode = true;
+    }
+  }
+  if (options.keep && options.keep->known && (!have_mode || !options.own_file)) {
+    mode = static_cast<mode_t>(options.keep->mode);
+    have_mode = true;
+  }
+  if (!have_mode) mode = CreateMode();
+
   const std::string dir = ParentOf(host);
   size_t slash = host.rfind('/');
   const std::string base = slash == std::string::npos ? host : host.substr(slash + 1);
   std::string tmpl = (dir == "/" ? "/" : dir + "/") + "." + base + ".XXXXXX";
 
   CHECK_FAULT();
-  int fd = mkstemp(&tmpl[0]);
+  int fd = mkostemp(&tmpl[0], O_CLOEXEC);
   if (fd < 0) {
     int err = errno;
     FAIL(ErrorFor(err, FileOp::kOpen, tmpl));
   }
-  // The new file keeps the mode of the one it replaces; a new one gets the
-  // mode a plain create would give it.
-  struct stat st;
-  mode_t mode;
-  if (stat(host.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
-  }
-  fchmod(fd, mode);
+  const bool owner_kept = SetOwnership(fd, mode, options.keep);
   try {
     WriteAll(fd, data.data(), data.size(), __LINE__);
     SyncFd(fd, false, __LINE__);
@@ -464,6 +530,8 @@ void WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& da
     fd = -1;
     CloseChecked(tmp, __LINE__);
     CHECK_FAULT();
+    // rename replaces the entry itself: a link under an own file's name is
+    // replaced, never written through.
     if (rename(tmpl.c_str(), host.c_str()) < 0) {
       int err = errno;
       FAIL(ErrorFor(err, FileOp::kWrite, host));
@@ -480,6 +548,7 @@ void WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& da
     fsync(dfd);
     close(dfd);
   }
+  return owner_kept;
 }
 
 void RenameFile(const std::string& from, const std::string& to) {

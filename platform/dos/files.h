@@ -35,7 +35,10 @@ class TextReader {
   bool eof_ = false;
 };
 
-// A text file written through a buffer: created anew or appended to.
+// A text file written through a buffer: created anew or appended to. Append
+// follows a link (a log pointed at /var/log or /dev/null) and never removes
+// data: only a Ctrl-Z that is the very last byte goes, so what follows it can
+// be read.
 class TextWriter {
  public:
   static std::unique_ptr<TextWriter> Create(const std::string& path);
@@ -52,10 +55,25 @@ class TextWriter {
   std::string pending_;
 };
 
-// A file of fixed-size records, opened read/write (deny none).
+// The owner, group and mode of a file, remembered so that its replacements
+// can be given the same.
+struct FileOwnership {
+  bool known = false;
+  uint32_t uid = 0;
+  uint32_t gid = 0;
+  uint32_t mode = 0;  // permission bits
+};
+
+// How a file of records is opened: read/write (deny none), read-only, or
+// read-only and never through a link in the last component (a file the
+// program made itself, which a link put in its place must not redirect).
+enum class OpenMode { kReadWrite, kReadOnly, kReadOwnFile };
+
+// A file of fixed-size records.
 class RecordFile {
  public:
-  static std::unique_ptr<RecordFile> Open(const std::string& path, size_t record_size);
+  static std::unique_ptr<RecordFile> Open(const std::string& path, size_t record_size,
+                                          OpenMode mode = OpenMode::kReadWrite);
   static std::unique_ptr<RecordFile> Create(const std::string& path, size_t record_size);
   ~RecordFile();
   size_t record_size() const { return record_size_; }
@@ -80,12 +98,47 @@ class RecordFile {
 
 // Whole-file helpers.
 std::vector<uint8_t> ReadWholeFile(const std::string& path);  // raises when missing
-// Replaces (or creates) path with data atomically: temporary file in the same
-// directory, fsync, rename over the target, fsync of the directory. With
-// exact_name the file is written under its name as given even where another
-// spelling of it exists (the other spelling is left alone).
-void WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& data,
-                         bool exact_name = false);
+
+// The first bytes of a regular file with what the same descriptor says of
+// the file, so that a decision on its size is made on the file that was read.
+struct FileHead {
+  std::vector<uint8_t> bytes;  // at most the limit asked for
+  uint64_t size = 0;           // the whole file's size in bytes
+  FileOwnership owner;
+};
+// Reads read-only; raises when the file cannot be opened (own_file: never
+// through a link in the last component).
+FileHead ReadFileHead(const std::string& path, size_t limit, bool own_file = false);
+
+// How WriteFileAtomically treats the entry it replaces.
+struct ReplaceOptions {
+  // Written under the name as given even where another spelling of it exists
+  // (the other spelling is left alone).
+  bool exact_name = false;
+  // The program's own file: whatever entry has the name (a link included) is
+  // replaced and never followed; the temporary file is made beside it and the
+  // mode comes from the entry itself (lstat). Otherwise a link stays a link:
+  // the file it points to is replaced, its temporary made in that file's
+  // directory.
+  bool own_file = false;
+  // Owner and group (each set alone: one that may not be set is left as it
+  // comes) and mode for the new file; for an own file the mode of an existing
+  // entry wins. nullptr: the mode of the file replaced, the owner the
+  // program's.
+  const FileOwnership* keep = nullptr;
+};
+
+// Replaces (or creates) path with data atomically: temporary file, fsync,
+// rename over the target, fsync of the directory. Answers whether the owner
+// asked for in options.keep is the new file's (true without one).
+bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& data,
+                         const ReplaceOptions& options);
+inline bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& data,
+                                bool exact_name = false) {
+  ReplaceOptions options;
+  options.exact_name = exact_name;
+  return WriteFileAtomically(path, data, options);
+}
 // Renames; raises 5 when the target exists (as DOS did), 2 when the source is missing.
 void RenameFile(const std::string& from, const std::string& to);
 void DeleteFile(const std::string& path);

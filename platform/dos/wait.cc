@@ -5,6 +5,7 @@
 #include <poll.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <map>
 #include <vector>
 
@@ -67,16 +68,48 @@ bool WaitForInput(int timeout_ms) {
   return r > 0;
 }
 
+bool LineClosed(short revents) {
+  return (revents & (POLLRDHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 void Delay(int ms) {
   if (ms <= 0) return;
   RunBeforeBlockHooks();
+  // The lines are watched for their hang-up only: POLLIN would stay ready
+  // while keys wait, and the keys stay queued for the reads after the delay.
+  struct Watched {
+    pollfd fd;
+    std::function<void()> hung_up;
+  };
+  std::vector<Watched> watched;
+  for (auto& s : Sources()) {
+    if (s.second.fd >= 0 && s.second.hung_up) {
+      watched.push_back({{s.second.fd, POLLRDHUP, 0}, s.second.hung_up});
+    }
+  }
+  std::vector<pollfd> fds;
   Clock& clock = CurrentClock();
   int64_t deadline = clock.MonotonicMs() + ms;
   for (;;) {
     int64_t left = deadline - clock.MonotonicMs();
     if (left <= 0) return;
     if (PendingTermination()) return;  // the next clock check ends the door
-    clock.Poll(nullptr, 0, static_cast<int>(left));
+    fds.clear();
+    for (const Watched& w : watched) fds.push_back(w.fd);
+    const int r = clock.Poll(fds.data(), static_cast<int>(fds.size()), static_cast<int>(left));
+    if (r <= 0) continue;
+    bool gone = false;
+    for (size_t i = fds.size(); i-- > 0;) {
+      if (fds[i].revents == 0) continue;
+      if (LineClosed(fds[i].revents)) {
+        watched[i].hung_up();
+        gone = true;
+      }
+      // Ready for good (closed, or POLLHUP that is not a hang-up): not asked
+      // again in this delay, so the wait cannot turn into a spin.
+      watched.erase(watched.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    if (gone) return;  // the next clock check ends the door
   }
 }
 

@@ -9,10 +9,13 @@
 namespace dos {
 
 // An input the waits watch. buffered() answers true when the source already
-// holds input in user space (so the wait must not block).
+// holds input in user space (so the wait must not block). A source with
+// hung_up is a line whose hang-up a Delay watches for: it is called when the
+// descriptor shows the other side gone, and the Delay then ends at once.
 struct WaitSource {
   int fd = -1;
   std::function<bool()> buffered;
+  std::function<void()> hung_up;
 };
 
 int AddWaitSource(WaitSource source);  // returns an id
@@ -28,6 +31,15 @@ void RunBeforeBlockHooks();
 bool WaitForInput(int timeout_ms);
 
 // Waits ms milliseconds (the CRT Delay); runs the before-block hooks first.
+// Ends early for a signal, or when a line source's descriptor shows that its
+// other side is gone (its queued input is left unread).
 void Delay(int ms);
+
+// The other side of a line is gone, as poll answered for a descriptor asked
+// for POLLRDHUP: a TCP peer that closed (even with bytes still queued, which
+// keep POLLIN set), an error, a pty whose master closed (POLLHUP with
+// POLLERR). POLLHUP alone (a pipe whose writer closed) is not: what is still
+// in it is read first, and its end of file then ends the line.
+bool LineClosed(short revents);
 
 }  // namespace dos

@@ -54,6 +54,11 @@ bool FdDriver::InputBuffered() const {
   return in_pos_ < in_buffer_.size();
 }
 
+void FdDriver::LineHungUp() {
+  MarkHungUp();
+  out_.clear();  // nobody is there to take it
+}
+
 void FdDriver::Received(const uint8_t* data, size_t size) {
   AppendInput(data, size);
 }
@@ -193,6 +198,8 @@ uint16_t FdDriver::StatusBits() {
 }
 
 void FdDriver::WriteSome() {
+  const int64_t now = dos::CurrentClock().MonotonicMs();
+  if (!out_.empty() && taken_ms_ < 0) taken_ms_ = now;  // the output begins to wait
   size_t done = 0;
   while (done < out_.size() && !hung_up_) {
     long n = out_end_.Write(reinterpret_cast<const uint8_t*>(out_.data()) + done,
@@ -210,16 +217,30 @@ void FdDriver::WriteSome() {
   } else {
     out_.erase(0, done);
   }
-  if (out_.empty()) stalled_ = false;
+  if (done > 0) taken_ms_ = now;
+  if (out_.empty()) taken_ms_ = -1;
+}
+
+bool FdDriver::BoundOver() {
+  return taken_ms_ >= 0 && dos::CurrentClock().MonotonicMs() - taken_ms_ >= write_bound_ms_;
+}
+
+bool FdDriver::OutputTimedOut() {
+  if (hung_up_) return false;
+  WriteSome();
+  return BoundOver();
 }
 
 bool FdDriver::DrainTo(size_t target, bool line_room, int timeout_ms) {
   dos::Clock& clock = dos::CurrentClock();
-  const int64_t deadline = clock.MonotonicMs() + timeout_ms;
+  const int64_t end = clock.MonotonicMs() + timeout_ms;
   for (;;) {
     WriteSome();
     if (hung_up_) return true;
     if (out_.size() < target && (!line_room || LineHasRoom())) return true;
+    // One bound from the last byte taken, whichever wait is running: a
+    // flush that ran it out leaves none for the transmit after it.
+    const int64_t deadline = taken_ms_ >= 0 ? std::min(end, taken_ms_ + write_bound_ms_) : end;
     const int64_t left = deadline - clock.MonotonicMs();
     if (left <= 0) return false;
     // A signal that came in since the last poll was not seen by it (the
@@ -253,11 +274,7 @@ bool FdDriver::DrainTo(size_t target, bool line_room, int timeout_ms) {
 void FdDriver::Flush() {
   poll_armed_ = true;
   if (out_.empty()) return;
-  if (stalled_) {
-    WriteSome();  // the caller already had the full bound once
-    return;
-  }
-  if (!DrainTo(1, false, write_bound_ms_)) stalled_ = true;
+  DrainTo(1, false, write_bound_ms_);
 }
 
 bool FdDriver::WaitForRoom(int timeout_ms) {
@@ -301,14 +318,9 @@ void FdDriver::Call(Registers& regs) {
     case 0x01: {
       if (!hung_up_ && out_.size() >= kBlockSize) {
         // No room: the kit did not wait for it (OUTBUFF) or could not get
-        // it. Wait for the caller, at most the bound, once.
-        if (stalled_) {
-          WriteSome();
-        } else if (!DrainTo(kBlockSize, false, write_bound_ms_)) {
-          stalled_ = true;
-        }
+        // it. Wait for the caller, at most what is left of the bound.
+        DrainTo(kBlockSize, false, write_bound_ms_);
         if (!hung_up_ && out_.size() >= kBlockSize) {
-          stalled_ = true;
           regs.ax = static_cast<uint16_t>(StatusBits() | kTransmitTimeout);
           break;
         }

@@ -25,7 +25,9 @@ class FdDriver : public Driver {
   void Flush() override;
   int InputFd() const override;
   bool InputBuffered() const override;
+  void LineHungUp() override;
   bool WaitForRoom(int timeout_ms) override;
+  bool OutputTimedOut() override;
   std::vector<int> LineFds() const override;
   void SetCharset(Charset charset) override;
   ProbeResult ProbeCharset(int bound_ms, int late_ms) override;
@@ -76,10 +78,13 @@ class FdDriver : public Driver {
   bool HasRoom();
   // Writes what the line takes now, without waiting.
   void WriteSome();
-  // Waits, at most timeout_ms, until the buffer holds fewer than `target`
+  // Waits, at most timeout_ms and never past the write bound counted from
+  // the last byte the line took, until the buffer holds fewer than `target`
   // bytes (and, with line_room, until the line has room too). True when
   // reached or the line hung up (output is then dropped).
   bool DrainTo(size_t target, bool line_room, int timeout_ms);
+  // Output has waited the whole write bound since the line last took a byte.
+  bool BoundOver();
   // One byte of the door's text through the character-set codec.
   void Transmit(uint8_t c);
   // Data bytes decoded from the caller's character set into the input.
@@ -94,7 +99,9 @@ class FdDriver : public Driver {
   std::string out_;
   bool hung_up_ = false;
   bool carrier_ = true;
-  bool stalled_ = false;             // a flush already ran out its bound
+  // When the line last took a byte of output that was waiting (or, when none
+  // had been taken yet, when the output began to wait); -1: nothing waits.
+  int64_t taken_ms_ = -1;
   mutable bool poll_armed_ = true;   // the status call may look at the line once
   // How long a transmit or flush waits for a caller who is not reading.
   int write_bound_ms_ = kDefaultWriteBoundMs;

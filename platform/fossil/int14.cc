@@ -29,7 +29,8 @@ void RegisterSource() {
   Driver* d = g_driver.get();
   if (g_source_id >= 0) dos::RemoveWaitSource(g_source_id);
   g_source_fd = d->InputFd();
-  g_source_id = dos::AddWaitSource({g_source_fd, [d] { return d->InputBuffered(); }});
+  g_source_id = dos::AddWaitSource({g_source_fd, [d] { return d->InputBuffered(); },
+                                    [d] { d->LineHungUp(); }});
 }
 
 // A driver's descriptor changes when it opens its line or hangs up (it then

@@ -37,9 +37,16 @@ class Driver {
   virtual int InputFd() const { return -1; }
   // True when received bytes are already buffered in user space.
   virtual bool InputBuffered() const { return false; }
+  // A wait saw the input descriptor's other side gone (see dos::LineClosed):
+  // the carrier is lost from now on, whatever is still queued on the line.
+  virtual void LineHungUp() {}
   // Blocks (in poll) until the driver has room for another character or
   // timeout_ms passes; answers whether there is room. Never spins.
   virtual bool WaitForRoom(int timeout_ms) { return true; }
+  // True when output has waited the driver's whole write bound since the
+  // line last took a byte of it (whichever wait was running): the caller has
+  // stopped reading, and waiting on would only add to the bound.
+  virtual bool OutputTimedOut() { return false; }
   // How often a wait must look at the carrier when its loss wakes no poll
   // (a modem line whose DCD is watched by hand); -1: a hang-up wakes the wait.
   virtual int CarrierLookMs() const { return -1; }

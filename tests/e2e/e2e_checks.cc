@@ -48,20 +48,10 @@ const char* const kExitMessages[9] = {
 }
 
 std::string Ra004AfterRoundTrip(const std::string& original) {
-  std::string expected = original;
-  for (size_t i = 453; i <= 474; ++i) expected[i] = '\0';
-  // Login time text(5) at 420 and login date text(8) at 426 are copied as
-  // values: the bytes after their characters come back zero.
-  struct TextField {
-    size_t offset;
-    size_t capacity;
-  };
-  for (TextField t : {TextField{420, 5}, TextField{426, 8}}) {
-    size_t used = static_cast<unsigned char>(original[t.offset]);
-    if (used > t.capacity) used = t.capacity;
-    for (size_t i = t.offset + 1 + used; i <= t.offset + t.capacity; ++i) expected[i] = '\0';
-  }
-  return expected;
+  // The way back is built on the BBS's saved record, so even what the 1.xx
+  // layout cannot carry (bytes 453-474, the bytes after the characters of
+  // the login time and date) comes back as the BBS wrote it.
+  return original;
 }
 
 ::testing::AssertionResult BbsRecordRestored(const BbsFixture& bbs, const std::string& original,

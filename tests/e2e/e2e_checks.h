@@ -24,9 +24,7 @@ extern const char* const kExitMessages[9];
                                      int message_code);
 
 // EXITINFO.BBS (under the name `name` in bbs/) is back in the layout of
-// `original`: byte for byte, except what the 0.04 round trip cannot carry
-// (bytes 453-474 and the unused bytes of the login time and date texts,
-// which come back zero). No saved copy (.RA0/.qck in any case) and no
+// `original`, byte for byte. No saved copy (.RA0/.qck in any case) and no
 // temporary file is left beside it.
 ::testing::AssertionResult BbsRecordRestored(const BbsFixture& bbs, const std::string& original,
                                              const std::string& name = "EXITINFO.BBS");

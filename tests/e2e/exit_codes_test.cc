@@ -3,6 +3,7 @@
 // output. Each case checks the exit status, the local message, what the
 // caller saw and that EXITINFO.BBS is back in the BBS's own layout.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -203,7 +204,7 @@ TEST(Clock, TimeUsedUpEndsWithCodeTwo) {
   DorinfoFile dorinfo;
   // More time than the inactivity limit: idle, the caller would be dropped
   // with code 3 at the fifth minute change; busy, the time runs out at the
-  // sixth (the first check takes a minute).
+  // seventh.
   dorinfo.minutes = "7";
   bbs.WriteStandardSet(dorinfo);
   std::string original = ExitInfoOfSize(kExitInfoQbbs);
@@ -607,6 +608,44 @@ TEST(RunTimeError, AfterTheConversionTheRecordIsStillPutBack) {
   EXPECT_TRUE(BbsRecordRestored(bbs, original));
   EXPECT_EQ(CrLfSplit(bbs.Read("PROG_ERR.LOG")).size(), 7u);
   // The report is the sysop's alone.
+  EXPECT_FALSE(HasText(door.caller().received(), "Run-time error"));
+}
+
+// A disk that fills during the call: the back conversion to the 0.04 layout
+// cannot be written (a file-size limit set on the running door, whose
+// SIGXFSZ is ignored, makes the write fail as a full disk does: run-time
+// error 101). The status is that error; its report goes where the exit
+// message would have gone and to PROG_ERR.LOG (small enough to fit), and the
+// saved copy of the BBS's record stays for the sysop to put back.
+TEST(RunTimeError, AFaultInTheExitProcedureIsReportedAndTheSavedCopyStays) {
+  BbsFixture bbs;
+  bbs.WriteStandardSet(DorinfoFile());
+  const std::string original = ExitInfoOfSize(kExitInfoRa004);
+  bbs.WriteExitInfo(original);
+  DoorOptions options;
+  options.prefix = {"/bin/sh", "-c", "trap '' XFSZ; exec \"$0\" \"$@\""};
+  Door door(bbs, options);
+  ASSERT_TRUE(door.caller().WaitForText("or [E] to exit")) << door.Describe();
+  ASSERT_EQ(bbs.Read("bbs/EXITINFO.BBS").size(), kExitInfoRa1);
+  // Smaller than the 476-byte record, larger than the report.
+  const struct rlimit limit = {300, 300};
+  ASSERT_EQ(prlimit(door.pid(), RLIMIT_FSIZE, &limit, nullptr), 0);
+  door.caller().Send("EY");
+  ExitStatus status = door.WaitExit();
+  ASSERT_TRUE(status.exited) << door.Describe();
+  EXPECT_EQ(status.code, 101) << door.Describe();
+  EXPECT_TRUE(HasText(door.out(), "Run-time error occurred\r\nExitcode = 101\r\n"
+                                  "I/O ERROR      :Disk write error\r\n"))
+      << door.Describe();
+  const std::vector<std::string> log = CrLfSplit(bbs.Read("PROG_ERR.LOG"));
+  ASSERT_EQ(log.size(), 7u);
+  EXPECT_EQ(log[2], "Exitcode = 101");
+  EXPECT_EQ(log[3], "I/O ERROR      :Disk write error");
+  // The record is still in the 1.xx layout; the BBS's own bytes are in the
+  // saved copy, which the sysop renames back.
+  EXPECT_EQ(bbs.Read("bbs/EXITINFO.BBS").size(), kExitInfoRa1);
+  ASSERT_TRUE(bbs.Exists("bbs/EXITINFO.RA0")) << ::testing::PrintToString(bbs.List("bbs"));
+  EXPECT_EQ(bbs.Read("bbs/EXITINFO.RA0"), original);
   EXPECT_FALSE(HasText(door.caller().received(), "Run-time error"));
 }
 

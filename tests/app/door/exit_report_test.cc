@@ -116,10 +116,10 @@ TEST_F(ExitReportTest, ALogThatCannotBeWrittenStillLeavesTheReportOnTheConsole) 
   Outcome o = Run([] { dos::RunError(2, 1, 1); });
   EXPECT_NE(o.out.find("Exitcode = 2\r\n"), std::string::npos);
   EXPECT_NE(o.out.find("  Offset:  0001\r\n"), std::string::npos);
-  EXPECT_EQ(o.code, 5);  // the failure's own error number
+  EXPECT_EQ(o.code, 2);  // the first error's number, not the log's failure
 }
 
-TEST_F(ExitReportTest, AnyFailureOnTheLogEndsWithItsNumberAfterTheFullReportOnTheConsole) {
+TEST_F(ExitReportTest, AnyFailureOnTheLogEndsWithTheFirstErrorAfterTheFullReportOnTheConsole) {
   // Each operation on PROG_ERR.LOG in turn fails (opening, writing, syncing),
   // for a new log and for one that exists; a disk that is full for real too.
   const std::string full_report = std::string(kReport2) + "  Segment: 0001\r\n  Offset:  0001\r\n";
@@ -145,7 +145,7 @@ TEST_F(ExitReportTest, AnyFailureOnTheLogEndsWithItsNumberAfterTheFullReportOnTh
       dos::RunError(2, 1, 1);
     });
     dos::InjectFileFault(0, 0);
-    EXPECT_EQ(o.code, c.error);
+    EXPECT_EQ(o.code, 2);
     EXPECT_EQ(o.out, full_report);
     if (c.existing) {
       EXPECT_EQ(dir.Read("PROG_ERR.LOG").substr(0, 14), "older report\r\n");
@@ -155,7 +155,7 @@ TEST_F(ExitReportTest, AnyFailureOnTheLogEndsWithItsNumberAfterTheFullReportOnTh
   unlink(dir.File("PROG_ERR.LOG").c_str());
   ASSERT_EQ(symlink("/dev/full", dir.File("PROG_ERR.LOG").c_str()), 0);
   Outcome o = Run([] { dos::RunError(2, 1, 1); });
-  EXPECT_EQ(o.code, 101);
+  EXPECT_EQ(o.code, 2);
   EXPECT_EQ(o.out, full_report);
 }
 

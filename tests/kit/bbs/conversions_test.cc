@@ -31,8 +31,15 @@ Bytes Ra004Expected1xx(const Bytes& bbs) {
   return r;
 }
 
-// The 476 bytes the BBS gets back when the door changed nothing.
+// The 476 bytes the BBS gets back when the door changed nothing: its own,
+// byte for byte, the way back being built on the saved copy.
 Bytes Ra004ExpectedBack(const Bytes& bbs) {
+  return bbs;
+}
+
+// What comes back without the saved copy: what the 1.xx record carries, and
+// zeros where it carries nothing.
+Bytes Ra004ZeroedBack(const Bytes& bbs) {
   Bytes r = Ra004Expected1xx(bbs);
   r.resize(kRa004Size);
   return r;
@@ -240,7 +247,7 @@ TEST_F(ConversionsTest, AMissingSavedFileAtExitIsARunTimeError) {
   ConvertRa004ToRa(Path("EXITINFO.BBS"));
   ASSERT_EQ(unlink(Path("EXITINFO.RA0").c_str()), 0);
   EXPECT_EQ(RunTimeErrorOf([] { ConvertRaToRa004(); }), 2);
-  EXPECT_EQ(ReadBytes("EXITINFO.BBS"), Ra004ExpectedBack(ra004));
+  EXPECT_EQ(ReadBytes("EXITINFO.BBS"), Ra004ZeroedBack(ra004));
 
   // QuickBBS: without the saved record nothing can be rebuilt.
   Door = DoorState();

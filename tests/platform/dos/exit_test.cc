@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/dos/clock.h"
 #include "platform/dos/signals.h"
@@ -95,6 +96,56 @@ TEST(RunProgram, AnExitFromInsideTheExitProcedureEndsThere) {
   r = RunWith([] { dos::Halt(1); }, [] { DOS_RUN_ERROR(101); });
   EXPECT_EQ(r.code, 101);
   EXPECT_EQ(r.proc_runs, 1);
+}
+
+// A run-time error raised by the exit procedure: the first run-time error's
+// number is the status (a normal end or a halt gives way to the fault), and
+// the fault is handed once to the exit fault procedure with its own number,
+// the end state then telling which error the status is.
+std::vector<int> g_faults;
+int g_fault_status = -1;
+void NoteFault(int number, uint16_t segment, uint16_t offset) {
+  g_faults.push_back(number);
+  g_fault_status = dos::ExitCode();
+  EXPECT_TRUE(segment != 0 || offset != 0);
+  DOS_RUN_ERROR(5);  // a fault in the report changes nothing
+}
+
+TEST(RunProgram, AFaultInTheExitProcedureKeepsTheFirstErrorAndIsReported) {
+  struct Case {
+    const char* name;
+    std::function<void()> body;
+    int code;
+  } cases[] = {
+      {"normal end", [] {}, 101},
+      {"halt", [] { dos::Halt(1); }, 101},
+      {"run-time error", [] { DOS_RUN_ERROR(2); }, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_faults.clear();
+    dos::ResetExitStateForTests();
+    g_proc_runs = 0;
+    g_body = c.body;
+    g_proc = [] { DOS_RUN_ERROR(101); };
+    dos::SetExitProc(Proc);
+    dos::SetExitFaultProc(NoteFault);
+    EXPECT_EQ(dos::RunProgram(Body), c.code);
+    EXPECT_EQ(g_proc_runs, 1);
+    EXPECT_EQ(g_faults, std::vector<int>{101});
+    EXPECT_EQ(g_fault_status, c.code);
+    EXPECT_TRUE(dos::ErrorLocationSet());
+  }
+  // A halt from the exit procedure is no fault.
+  g_faults.clear();
+  dos::ResetExitStateForTests();
+  g_body = [] {};
+  g_proc = [] { dos::Halt(0); };
+  dos::SetExitProc(Proc);
+  dos::SetExitFaultProc(NoteFault);
+  EXPECT_EQ(dos::RunProgram(Body), 0);
+  EXPECT_TRUE(g_faults.empty());
+  dos::ResetExitStateForTests();
 }
 
 TEST(RunProgram, TheErrorLocationNamesTheSourceAndLine) {

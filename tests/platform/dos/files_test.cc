@@ -176,6 +176,49 @@ TEST(TextWriter, CreateAppendAndCtrlZTail) {
   EXPECT_EQ(t.Read("big.txt"), big + "!\r\n");
 }
 
+TEST(TextWriter, AppendingNeverRemovesData) {
+  // A Ctrl-Z inside the last 128 bytes is data (a binary file, another
+  // program's log); only one that is the very last byte goes.
+  TempDir t;
+  ASSERT_EQ(mkdir(t.File("elsewhere").c_str(), 0755), 0);
+  const std::string inner = std::string(27, 'a') + "\x1A" + std::string(100, 'b');
+  struct Case {
+    const char* what;
+    std::string before;
+    std::string after;
+  } cases[] = {
+      {"Ctrl-Z 100 bytes before the end", inner, inner + "new\r\n"},
+      {"Ctrl-Z first of a short file", "\x1Aold", "\x1Aold" "new\r\n"},
+      {"two Ctrl-Z at the end", "old\x1A\x1A", "old\x1A" "new\r\n"},
+      {"one Ctrl-Z alone", "\x1A", "new\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A plain PROG_ERR.LOG, and one that is a link to another file.
+    t.Write("PROG_ERR.LOG", c.before);
+    auto w = dos::TextWriter::Append("PROG_ERR.LOG");
+    w->WriteLine("new");
+    w->Close();
+    EXPECT_EQ(t.Read("PROG_ERR.LOG"), c.after);
+
+    unlink(t.File("VX_Debug.Log").c_str());
+    t.Write("elsewhere/app.log", c.before);
+    ASSERT_EQ(symlink("elsewhere/app.log", t.File("VX_Debug.Log").c_str()), 0);
+    w = dos::TextWriter::Append("vx_debug.log");
+    w->WriteLine("new");
+    w->Close();
+    EXPECT_EQ(t.Read("elsewhere/app.log"), c.after);
+    struct stat st;
+    ASSERT_EQ(lstat(t.File("VX_Debug.Log").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));  // still a link, followed
+  }
+  // A link to /dev/null takes the lines and nothing else happens.
+  ASSERT_EQ(symlink("/dev/null", t.File("null.log").c_str()), 0);
+  auto w = dos::TextWriter::Append("null.log");
+  w->WriteLine("gone");
+  w->Close();
+}
+
 TEST(TextWriter, ClosedWriterAndDestructor) {
   TempDir t;
   auto w = dos::TextWriter::Create("a.txt");

@@ -3,7 +3,9 @@
 #include "platform/dos/wait.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "platform/dos/clock.h"
@@ -19,7 +21,7 @@ class WaitTest : public ::testing::Test {
     dos::ClearPendingTerminationForTests();
     hook = dos::AddBeforeBlockHook([this] { ++flushes; });
     ASSERT_EQ(pipe(fds), 0);
-    source = dos::AddWaitSource({fds[0], [this] { return buffered; }});
+    source = dos::AddWaitSource({fds[0], [this] { return buffered; }, nullptr});
   }
   void TearDown() override {
     dos::RemoveWaitSource(source);
@@ -101,6 +103,57 @@ TEST_F(WaitTest, AHookMayRemoveItselfWhileTheHooksRun) {
   dos::RunBeforeBlockHooks();
   EXPECT_EQ(runs, 1);
   EXPECT_EQ(flushes, 2);
+}
+
+// A Delay watches a line for its hang-up without taking its keys: a caller
+// who closed with keys still queued ends it at once, and the keys are still
+// there to read; keys alone, or a pipe whose writer closed (its keys are read
+// first), end no Delay and make it no spin: the clock runs the whole delay.
+TEST_F(WaitTest, ADelayEndsWhenALineHangsUpAndLeavesItsKeys) {
+  struct Case {
+    const char* name;
+    bool socket;       // a socketpair (else a pipe)
+    bool close_other;  // the caller's side closes after typing
+    int64_t waited;
+    bool hung_up;
+  } cases[] = {
+      {"socket, keys queued, caller gone", true, true, 0, true},
+      {"socket, keys queued, caller there", true, false, 2000, false},
+      {"pipe, keys queued, writer gone", false, true, 2000, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int line[2];
+    if (c.socket) {
+      ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, line), 0);
+    } else {
+      ASSERT_EQ(pipe(line), 0);
+    }
+    ASSERT_EQ(write(line[1], "12", 2), 2);
+    if (c.close_other) close(line[1]);
+    int hang_ups = 0;
+    const int id = dos::AddWaitSource({line[0], [] { return false; }, [&] { ++hang_ups; }});
+    const int64_t before = Now();
+    dos::Delay(2000);
+    EXPECT_EQ(Now() - before, c.waited);
+    EXPECT_EQ(hang_ups, c.hung_up ? 1 : 0);
+    char keys[3] = {};
+    EXPECT_EQ(read(line[0], keys, 2), 2);
+    EXPECT_STREQ(keys, "12");
+    dos::RemoveWaitSource(id);
+    close(line[0]);
+    if (!c.close_other) close(line[1]);
+  }
+}
+
+// What poll says of a line: only the other side's going counts as a hang-up.
+TEST(LineClosed, OnlyTheOtherSideGoingIsAHangUp) {
+  EXPECT_TRUE(dos::LineClosed(POLLIN | POLLRDHUP));   // TCP, closed with keys queued
+  EXPECT_TRUE(dos::LineClosed(POLLHUP | POLLERR));    // a pty whose master closed
+  EXPECT_TRUE(dos::LineClosed(POLLNVAL));
+  EXPECT_FALSE(dos::LineClosed(POLLIN));              // keys waiting
+  EXPECT_FALSE(dos::LineClosed(POLLHUP));             // a pipe whose writer closed
+  EXPECT_FALSE(dos::LineClosed(0));
 }
 
 }  // namespace

@@ -255,4 +255,39 @@ TEST_F(KitFossilTest, HangUpMidOutputEndsWithCode1) {
   unsetenv("VX_FOSSIL");
 }
 
+// On a real line: a caller who stops reading ends the door a minute after
+// the last byte the line took, whichever wait is running when the minute is
+// over. Here the flush before a key wait waits it out, and the transmit
+// after it, finding no room, ends the door at once instead of waiting a
+// second minute.
+TEST_F(KitFossilTest, ACallerWhoStopsReadingEndsTheDoorAMinuteAfterTheLastByteTaken) {
+  int sv[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+  int small = 4096;
+  setsockopt(sv[0], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  setsockopt(sv[1], SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  line_test::SetEnv("VX_FOSSIL", "socket:" + std::to_string(sv[0]));
+  fossil::LoadDriverFromEnvironment();
+  ASSERT_TRUE(OpenPort());
+  const dos::TimeOfDay now = clock.Time();
+  Door.LastTick = static_cast<uint16_t>((60 * now.minute + now.second) / 5);
+  Door.LastMinute = static_cast<uint16_t>(60 * now.hour + now.minute);
+  // A page the line takes only in part: the last bytes it takes go at this
+  // moment of the clock, the rest waits in the driver.
+  for (int i = 0; i < 3 * 4096 && TransmitReady(); ++i) SendChar('a');
+  const int64_t last_taken = clock.MonotonicMs();
+  clock.Advance(10000);
+  fossil::FlushDriver();  // as before a key wait: gives up at the minute
+  EXPECT_EQ(clock.MonotonicMs() - last_taken, 60000);
+  const int code = HaltCode([] {
+    for (int i = 0; i < 3 * 4096; ++i) SendChar('b');
+  });
+  EXPECT_EQ(code, 7);
+  EXPECT_EQ(clock.MonotonicMs() - last_taken, 60000);
+  fossil::LoadDriver(nullptr);
+  close(sv[0]);
+  close(sv[1]);
+  unsetenv("VX_FOSSIL");
+}
+
 }  // namespace

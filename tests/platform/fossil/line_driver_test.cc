@@ -196,9 +196,10 @@ TEST_F(LineTest, ConnectionResetIsCarrierGone) {
 }
 
 // A caller who stops reading: without OUTBUFF the kit sees no room and waits
-// in the driver, which gives up after its bound; with OUTBUFF the transmit
-// itself waits the bound once and answers with the time-out bit. The exit
-// flush then does not wait the bound a second time.
+// in the driver, which gives up a bound after the last byte the line took;
+// with OUTBUFF the transmit waits what is left of that bound and answers
+// with the time-out bit. Neither wait, nor the exit flush, starts the bound
+// again.
 TEST_F(LineTest, CallerWhoStopsReadingIsBoundedByTheTimeOut) {
   const int caller = LoadStalledCaller();
   ASSERT_GE(caller, 0);
@@ -209,12 +210,14 @@ TEST_F(LineTest, CallerWhoStopsReadingIsBoundedByTheTimeOut) {
   int64_t before = clock.MonotonicMs();
   EXPECT_FALSE(LoadedDriver()->WaitForRoom(60000));
   EXPECT_GE(clock.MonotonicMs() - before, 60000);
+  EXPECT_TRUE(LoadedDriver()->OutputTimedOut());
 
-  // With OUTBUFF: the transmit answers with AH bit 7 after the bound.
+  // With OUTBUFF: the transmit answers with AH bit 7, at once: the bound
+  // since the last byte taken is over.
   before = clock.MonotonicMs();
   Registers r = Call(0x01, 'x');
   EXPECT_TRUE(r.ax & 0x8000);
-  EXPECT_GE(clock.MonotonicMs() - before, FdDriver::kDefaultWriteBoundMs);
+  EXPECT_LT(clock.MonotonicMs() - before, 100);
 
   before = clock.MonotonicMs();
   FlushDriver();
@@ -224,6 +227,7 @@ TEST_F(LineTest, CallerWhoStopsReadingIsBoundedByTheTimeOut) {
   while (!Drain(caller).empty()) FlushDriver();
   EXPECT_TRUE(Status() & kStatusRoom);
   EXPECT_FALSE(Call(0x01, 'y').ax & 0x8000);
+  EXPECT_FALSE(LoadedDriver()->OutputTimedOut());
 }
 
 TEST_F(LineTest, SignalPendingBeforeAFlushEndsTheWaitForAStalledCaller) {
