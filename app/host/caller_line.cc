@@ -215,6 +215,8 @@ std::string CallerLineKind() {
       return "telnet";
     case LineSource::kDropSerial:
       return "serial";
+    case LineSource::kDropStdio:
+      return "stdio";
     case LineSource::kConnectOption:
       return "tcp";
     case LineSource::kEnvironment: {
