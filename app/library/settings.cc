@@ -22,12 +22,18 @@ void ApplyLogNames(const std::string& value, Configuration* config) {
   config->LogNames = value == "on";
 }
 
+void ApplyLibraryCharset(const std::string& value, Configuration* config) {
+  config->LibraryCharset = value;
+}
+
 }  // namespace
 
 const SettingRow kSettings[] = {
     {"Find", "on|off", nullptr, "callers may search the topics with the key F", ApplyFind},
     {"Charset", "cp437|utf8|auto", nullptr,
      "the caller's character set (VX_CHARSET, --charset win)", ApplyCharset},
+    {"Library-charset", "cp437|utf8|auto", nullptr,
+     "how the topics, catalogues and menu header are written", ApplyLibraryCharset},
     {"Log", nullptr, "PATH", "append what callers read to this usage log", ApplyLog},
     {"Log-names", "on|off", nullptr, "off: the usage log holds no caller's name",
      ApplyLogNames},
