@@ -237,7 +237,11 @@ class TopicVisit {
       stay.FurthestLine = Viewer.FurthestLine;
       stay.LineCount = Viewer.TotalLines;
     }
-    Usage->TopicLeft(opening_, stay);
+    // A destructor that may run while a hang-up unwinds: nothing leaves it.
+    try {
+      Usage->TopicLeft(opening_, stay);
+    } catch (...) {
+    }
   }
   TopicVisit(const TopicVisit&) = delete;
   TopicVisit& operator=(const TopicVisit&) = delete;
