@@ -9,7 +9,7 @@
 // a number too long for its field) has one outcome each:
 //   comm type: unknown, and the call is remote (never a silent local call);
 //   handle: none (-1);  BBS name: "BBS";  security: 0;
-//   minutes: the kit's default stays;  emulation: no ANSI;
+//   minutes: the kit's default stays (above 32767: 32767);  emulation: no ANSI;
 //   node: the node the door was started with stays.
 #include "kit/bbs/door32_sys.h"
 

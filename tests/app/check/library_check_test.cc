@@ -5,6 +5,7 @@
 #include "app/check/library_check.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <functional>
@@ -184,6 +185,10 @@ TEST_F(LibraryCheckTest, ConfigurationPaths) {
   CommandOptions.DropFile = "bbs/DOOR32.SYS";
   EXPECT_EQ(Problems(), std::vector<std::string>{});
   CommandOptions = Options();
+  // So does the host's BBSDEV_DRP.
+  setenv("BBSDEV_DRP", "/run/bbs/session/BBSDEV.DRP", 1);
+  EXPECT_EQ(Problems(), std::vector<std::string>{});
+  unsetenv("BBSDEV_DRP");
 }
 
 TEST_F(LibraryCheckTest, CatalogueLines) {
