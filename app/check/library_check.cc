@@ -202,8 +202,9 @@ int Check(const std::vector<std::string>& args, std::string* out) {
   ReadConfigurationFile(kConfigFileName, true, config.get());
   // A drop file named on the command line or in the environment takes the
   // place of line 1.
-  const bool drop_file_named =
-      !CommandOptions.DropFile.empty() || !dos::GetEnv("VX_DROPFILE").empty();
+  const bool drop_file_named = !CommandOptions.DropFile.empty() ||
+                               !dos::GetEnv("VX_DROPFILE").empty() ||
+                               !dos::GetEnv("BBSDEV_DRP").empty();
   if (CheckConfiguration(*config, drop_file_named, &report)) {
     Config = config->Values;
     LibraryChecker checker(&report);

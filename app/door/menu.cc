@@ -1,6 +1,6 @@
 // The topic menu: the loaded catalogue as numbered pages under the configured
-// header. ANSI callers move a highlight bar with 8 and 2 and may type a
-// two-digit number; other callers type their choice on a line. Topics go to
+// header. ANSI callers move a highlight bar with 8 and 2 (or Up and Down)
+// and may type a two-digit number; other callers type their choice on a line. Topics go to
 // the viewer, "*" entries load a sub-catalogue.
 #include "app/door/menu.h"
 
@@ -14,6 +14,7 @@
 #include "kit/bbs/door_state.h"
 #include "kit/bbs/text_utils.h"
 #include "kit/terminal/caller_terminal.h"
+#include "kit/terminal/escape_keys.h"
 #include "kit/terminal/keys.h"
 #include "kit/terminal/line_input.h"
 #include "kit/terminal/output.h"
@@ -24,6 +25,7 @@ MenuState Menu;
 namespace {
 
 constexpr uint8_t kBackspace = 8;
+constexpr uint8_t kDelete = 127;  // what today's Backspace key sends
 constexpr uint8_t kEnter = 13;
 constexpr int kMessageMs = 2000;
 const char kCursorUp[] = "\x1B[A";
@@ -179,6 +181,29 @@ int EntryFromText(const std::string& text, bool* converts) {
   return value;
 }
 
+// A character typed at the menu. A lone ESC is dropped (the key after it is
+// a key of its own), and so is every sequence that names no cursor key.
+// Cursor keys are dropped too unless `cursor_keys`, which takes Up and Down
+// as the bar keys 8 and 2 and PgDn as M (which the menu ignores where it is
+// not offered); PgUp, Home and End do nothing at the menu.
+uint8_t ReadMenuKey(bool cursor_keys) {
+  for (;;) {
+    const CursorKeyRead read = ReadKeyOrCursor();
+    if (read.kind == CursorKeyRead::Kind::kChar) return read.ch;
+    if (read.kind != CursorKeyRead::Kind::kCursor || !cursor_keys) continue;
+    switch (read.cursor) {
+      case pc::CursorKey::kUp:
+        return '8';
+      case pc::CursorKey::kDown:
+        return '2';
+      case pc::CursorKey::kPgDn:
+        return 'M';
+      default:
+        break;
+    }
+  }
+}
+
 }  // namespace
 
 void AddMenuKey(const MenuKey& key) {
@@ -243,8 +268,8 @@ int NumberEntry(uint8_t first_key) {
   Print(1, 7, 0, first);
 
   std::string text;
-  const uint8_t second = GetKey();
-  if (second == kBackspace) {
+  const uint8_t second = ReadMenuKey(false);
+  if (second == kBackspace || second == kDelete) {
     Print(1, 7, 0, "\b \b");
     text = InputLine("", 0, 2);
   } else if (second == kEnter) {
@@ -285,7 +310,7 @@ Choice CursorMenu() {
   MenuPrompt();
   while (!IsAnswer(choice)) {
     if (Menu.Highlight) DrawHighlight();
-    const uint8_t key = GetKey();
+    const uint8_t key = ReadMenuKey(true);
     if (key == '8') {
       if (Menu.CursorRow > 1) {
         DrawRowUnhighlighted();

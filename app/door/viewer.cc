@@ -1,7 +1,9 @@
 // The topic viewer. ANSI callers get a full-screen pager: a header with the
 // caller's name, place, speed and minutes, a page of the file and two footer
 // bars with the key help; they move by page, by line on fast connections, to
-// the top or the bottom, and leave with T (topics) or S / ESC ESC (the door).
+// the top or the bottom (keypad digits, or the cursor keys of today's
+// terminals and of the sysop's keyboard), and leave with T (topics) or S /
+// ESC ESC (the door).
 // Other callers get the file through ShowFile.
 //
 // While the file is sized the offset of every line is recorded (line_index),
@@ -21,6 +23,7 @@
 #include "kit/console/show_file.h"
 #include "kit/console/status_line.h"
 #include "kit/terminal/caller_terminal.h"
+#include "kit/terminal/escape_keys.h"
 #include "kit/terminal/keys.h"
 #include "kit/terminal/line_input.h"
 #include "kit/terminal/output.h"
@@ -60,7 +63,6 @@ bool IsViewerKey(uint8_t key) {
   switch (key) {
     case kArrowUp:
     case kArrowDown:
-    case kEsc:
     case '1':
     case '2':
     case '3':
@@ -105,30 +107,83 @@ void DrawMark(TopicLines* lines) {
   Print(1, 7, 0, text + " ");
 }
 
-// ESC: a second ESC leaves the door; "[" and a letter is an ANSI cursor key,
-// honoured whatever the line speed.
-void EscapeKey() {
-  const uint8_t second = GetKey();
-  if (second == kEsc) {
+// An ESC that started no sequence: a second ESC leaves the door, any other
+// key after it does nothing.
+void EscapeAlone() {
+  if (GetKey() == kEsc) {
     Viewer.LeaveViewer = true;
     LeaveFlag = true;
-    return;
   }
-  if (second != '[') return;
-  switch (GetKey()) {
-    case 'A':
-      ScrollBy(-1);
+}
+
+// The action of a key (a character the viewer takes); `fast` says whether
+// line-by-line scrolling is offered.
+void ActOnKey(uint8_t key, bool fast) {
+  switch (key) {
+    case 'S':
+    case 's':
+      Viewer.LeaveViewer = true;
+      LeaveFlag = true;
       break;
-    case 'B':
-      ScrollBy(+1);
+    case 'T':
+    case 't':
+      Viewer.LeaveViewer = true;
+      LeaveFlag = false;
       break;
-    case 'H':
+    case '2':
+    case kArrowDown:
+      if (fast) ScrollBy(+1);
+      break;
+    case '8':
+    case kArrowUp:
+      if (fast) ScrollBy(-1);
+      break;
+    case '7':
       Viewer.TopLine = 0;
       break;
-    case 'K':
+    case '1':
       Viewer.TopLine = LastTop();
       break;
+    case '9':
+      ScrollBy(static_cast<int16_t>(-Viewer.PageLines));
+      break;
+    case '3':
+      ScrollBy(Viewer.PageLines);
+      // Not yet at the last page: the next page follows on from this one.
+      if (Viewer.TopLine < Viewer.TotalLines - Viewer.PageLines) Viewer.NeedSeek = false;
+      break;
+    case 'F':
+    case 'f':
+      FindNextAsked = true;
+      break;
     default:
+      break;
+  }
+}
+
+// A cursor key does what its keypad digit does; Up and Down scroll whatever
+// the line's speed, as the ANSI cursor sequences always did.
+void ActOnCursorKey(pc::CursorKey key) {
+  switch (key) {
+    case pc::CursorKey::kUp:
+      ScrollBy(-1);
+      break;
+    case pc::CursorKey::kDown:
+      ScrollBy(+1);
+      break;
+    case pc::CursorKey::kPgUp:
+      ActOnKey('9', true);
+      break;
+    case pc::CursorKey::kPgDn:
+      ActOnKey('3', true);
+      break;
+    case pc::CursorKey::kHome:
+      ActOnKey('7', true);
+      break;
+    case pc::CursorKey::kEnd:
+      ActOnKey('1', true);
+      break;
+    case pc::CursorKey::kNone:
       break;
   }
 }
@@ -224,7 +279,9 @@ void DrawFooterBars() {
 void ShowTimeLeft() {
   if (Viewer.TimeShown && Door.TimeLeft == Viewer.TimeLastShown) return;
   AnsiGotoXY(1, 71);
-  Print(7, 0, Door.TimeLeft < 5 ? 1 : 0, PadLeft(IntToText(Door.TimeLeft), 3));
+  // Three columns: more than 999 minutes shows as 999, never as a cut number.
+  const int32_t shown = Door.TimeLeft > 999 ? 999 : Door.TimeLeft;
+  Print(7, 0, Door.TimeLeft < 5 ? 1 : 0, PadLeft(IntToText(shown), 3));
   Viewer.TimeShown = true;
   Viewer.TimeLastShown = Door.TimeLeft;
 }
@@ -256,51 +313,26 @@ void ViewerPrompt() {
   ClearToEol(7, 0, 0);
   Print(7, 0, 0, Centred(ViewerSearch != nullptr ? kFindHelp : kExitHelp));
 
-  uint8_t key = GetKey();
-  while (!IsViewerKey(key)) key = GetKey();
+  // Keys are dropped until one the viewer takes: a viewer key, a cursor key
+  // (from the caller's line or the sysop's cursor block), or an ESC with
+  // what follows it.
+  CursorKeyRead read;
+  do {
+    read = ReadKeyOrCursor();
+  } while (read.kind == CursorKeyRead::Kind::kChar && !IsViewerKey(read.ch));
 
-  switch (key) {
-    case 'S':
-    case 's':
-      Viewer.LeaveViewer = true;
-      LeaveFlag = true;
+  switch (read.kind) {
+    case CursorKeyRead::Kind::kChar:
+      ActOnKey(read.ch, fast);
       break;
-    case 'T':
-    case 't':
-      Viewer.LeaveViewer = true;
-      LeaveFlag = false;
+    case CursorKeyRead::Kind::kCursor:
+      ActOnCursorKey(read.cursor);
       break;
-    case '2':
-    case kArrowDown:
-      if (fast) ScrollBy(+1);
+    case CursorKeyRead::Kind::kEscape:
+      EscapeAlone();
       break;
-    case '8':
-    case kArrowUp:
-      if (fast) ScrollBy(-1);
-      break;
-    case '7':
-      Viewer.TopLine = 0;
-      break;
-    case '1':
-      Viewer.TopLine = LastTop();
-      break;
-    case '9':
-      ScrollBy(static_cast<int16_t>(-Viewer.PageLines));
-      break;
-    case '3':
-      ScrollBy(Viewer.PageLines);
-      // Not yet at the last page: the next page follows on from this one.
-      if (Viewer.TopLine < Viewer.TotalLines - Viewer.PageLines) Viewer.NeedSeek = false;
-      break;
-    case kEsc:
-      EscapeKey();
-      break;
-    case 'F':
-    case 'f':
-      FindNextAsked = true;
-      break;
-    default:
-      break;
+    case CursorKeyRead::Kind::kIgnored:
+      break;  // a sequence of no key of ours: the same page again
   }
   AnsiGotoXY(2, 1);
 }

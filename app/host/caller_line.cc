@@ -21,7 +21,9 @@ std::string Number(int n) {
 // The line the local display must keep away from, with what is known so far.
 pc::CallerLine DisplayLine(const LineChoice& choice) {
   pc::CallerLine line;
-  line.on_stdio = choice.source == LineSource::kEnvironment && choice.name == "stdio";
+  line.on_stdio = (choice.source == LineSource::kEnvironment && choice.name == "stdio") ||
+                  choice.source == LineSource::kDropStdio;
+  line.no_display = Door.DropNoLocalDisplay;
   if (choice.fd >= 0) line.fds.push_back(choice.fd);
   if (choice.source == LineSource::kEnvironment) {
     const int named = fossil::DescriptorNamed(choice.name);
@@ -35,6 +37,7 @@ pc::CallerLine DisplayLine(const LineChoice& choice) {
     case LineSource::kConnectOption:
     case LineSource::kDropTelnet:
     case LineSource::kDropSerial:
+    case LineSource::kDropStdio:
     case LineSource::kUnusable:
       line.quiet = true;
       break;
@@ -59,7 +62,8 @@ void LineNote(const std::string& note) {
 }  // namespace
 
 LineChoice ChooseCallerLine(const Options& options, const std::string& vx_fossil, bool new_style,
-                            DropComm comm, int handle, bool drop_says_local) {
+                            DropComm comm, int handle, bool drop_says_local,
+                            const std::string& comm_name) {
   LineChoice choice;
   if (options.SocketFd >= 0) {
     choice.fd = options.SocketFd;
@@ -83,7 +87,8 @@ LineChoice ChooseCallerLine(const Options& options, const std::string& vx_fossil
     } else {
       choice.source = LineSource::kUnusable;
       choice.notes = {
-          "\xFE Drop file: comm type 2, handle " + Number(handle) + " is not a connected socket",
+          "\xFE Drop file: comm type " + (comm_name.empty() ? "2" : comm_name) + ", handle " +
+              Number(handle) + " is not a connected socket",
           "\xFE Set --socket=N, --connect=ADDRESS or VX_FOSSIL for the caller's line"};
     }
   } else if (comm == DropComm::kSerial) {
@@ -93,15 +98,24 @@ LineChoice ChooseCallerLine(const Options& options, const std::string& vx_fossil
     } else {
       choice.source = LineSource::kUnusable;
       choice.notes = {
-          "\xFE Drop file: comm type 1, handle " + Number(handle) + " is not an open serial line",
+          "\xFE Drop file: comm type " + (comm_name.empty() ? "1" : comm_name) + ", handle " +
+              Number(handle) + " is not an open serial line",
           "\xFE Set VX_FOSSIL=serial, --socket=N or --connect=ADDRESS"};
     }
+  } else if (comm == DropComm::kStdio) {
+    choice.source = LineSource::kDropStdio;
+  } else if (comm == DropComm::kOther) {
+    choice.source = LineSource::kUnusable;
+    choice.notes = {
+        "\xFE Drop file: comm type " + comm_name + " is not available on this system",
+        "\xFE Set --socket=N, --connect=ADDRESS or VX_FOSSIL for the caller's line"};
   }
   switch (choice.source) {
     case LineSource::kNone:
       break;
     case LineSource::kDropTelnet:
     case LineSource::kDropSerial:
+    case LineSource::kDropStdio:
     case LineSource::kUnusable:
       choice.remote = true;
       break;
@@ -120,7 +134,7 @@ LineChoice ChooseCallerLine(const Options& options, const std::string& vx_fossil
 void StartCallerLine() {
   const LineChoice choice =
       ChooseCallerLine(CommandOptions, dos::GetEnv("VX_FOSSIL"), NewStyleCall(CommandOptions),
-                       Door.DropCommType, Door.DropCommHandle, Door.LocalMode);
+                       Door.DropCommType, Door.DropCommHandle, Door.LocalMode, Door.DropCommName);
   std::unique_ptr<fossil::Driver> driver;
   bool load = true;
   switch (choice.source) {
@@ -139,6 +153,9 @@ void StartCallerLine() {
       break;
     case LineSource::kEnvironment:
       driver = fossil::DriverNamed(choice.name);
+      break;
+    case LineSource::kDropStdio:
+      driver = fossil::DriverNamed("stdio");
       break;
     case LineSource::kUnusable:
       break;
@@ -168,6 +185,8 @@ void StartLocalDisplayBeforeExit() {
     known.source = LineSource::kEnvironment;
     known.name = vx_fossil;
   }
+  if (known.source == LineSource::kNone && Door.DropCommType == DropComm::kStdio)
+    known.source = LineSource::kDropStdio;
   pc::CallerLine line = DisplayLine(known);
   // The drop file that may name a handle was not read: in a new-style call
   // standard output that is no terminal may be the caller's.

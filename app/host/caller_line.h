@@ -17,6 +17,7 @@ enum class LineSource {
   kEnvironment,    // VX_FOSSIL, whatever its value
   kDropTelnet,     // DOOR32.SYS comm type 2 with a connected socket handle
   kDropSerial,     // DOOR32.SYS comm type 1 with an open serial line handle
+  kDropStdio,      // BBSDEV.DRP comm type stdio: the caller on standard input and output
   kUnusable,       // a handle that cannot be taken: the call ends on "Fossil not Found"
 };
 
@@ -31,11 +32,13 @@ struct LineChoice {
 // The choice for these options, this VX_FOSSIL value, whether this is a
 // new-style call (NewStyleCall: only then does a transport given to the
 // door make a drop file that says local a remote call) and what the drop file
-// said (its comm type and handle, and whether it made the call local). Looks
+// said (its comm type and handle, the type's name for a line this system has
+// no driver for, and whether it made the call local). Looks
 // at the descriptors it names (a socket must be connected, a serial handle
 // an open terminal) but changes nothing.
 LineChoice ChooseCallerLine(const Options& options, const std::string& vx_fossil, bool new_style,
-                            DropComm comm, int handle, bool drop_says_local);
+                            DropComm comm, int handle, bool drop_says_local,
+                            const std::string& comm_name = "");
 
 // Chooses the line for this call, loads its driver, makes the call remote
 // where the choice says so, then starts the local display and keyboard (when

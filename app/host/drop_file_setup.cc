@@ -22,5 +22,6 @@ void ReadCallersDropFile() {
       CommandOptions.DropFile.empty() ? NormalizeDir(Config.DorinfoPath) : CommandOptions.DropFile;
   request.node = CallNode(CommandOptions);
   request.node_given = CommandOptions.Node != 0;
+  request.bbsdev = CommandOptions.DropFileIsBbsdev;
   ReadDropFile(request);
 }

@@ -168,8 +168,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options,
 
 bool TakeEnvironmentOptions(Options* options, std::string* error) {
   const std::string drop_file = dos::GetEnv("VX_DROPFILE");
+  const std::string bbsdev = dos::GetEnv("BBSDEV_DRP");
   if (options->DropFile.empty() && !drop_file.empty()) {
     options->DropFile = drop_file;
+  } else if (options->DropFile.empty() && !bbsdev.empty()) {
+    options->DropFile = bbsdev;
+    options->DropFileIsBbsdev = true;
   }
   const std::string node = dos::GetEnv("VX_NODE");
   if (options->Node == 0 && !node.empty()) {
@@ -239,9 +243,9 @@ std::string UsageText() {
          "  DEBUG               show the configuration on the local console first\n"
          "\n"
          "Options:\n"
-         "  -d, --dropfile=PATH  drop file (DOOR32.SYS, DOOR.SYS, DORINFOn.DEF,\n"
-         "                       EXITINFO.BBS) or a directory to look in; replaces\n"
-         "                       TAVLIN.CFG line 1\n"
+         "  -d, --dropfile=PATH  drop file (BBSDEV.DRP, DOOR32.SYS, DOOR.SYS,\n"
+         "                       DORINFOn.DEF, EXITINFO.BBS) or a directory to look\n"
+         "                       in; replaces TAVLIN.CFG line 1\n"
          "  -n, --node=N         node number, 1-999\n"
          "  -s, --socket=N       the caller's connected socket on descriptor N (telnet)\n"
          "  -c, --connect=ADDR   connect back to PORT, HOST:PORT or [IPv6]:PORT\n"
@@ -254,6 +258,7 @@ std::string UsageText() {
          "\n"
          "Environment:\n"
          "  VX_DROPFILE, VX_NODE  as --dropfile and --node when those are not given\n"
+         "  BBSDEV_DRP           the host's BBSDEV.DRP, when no drop file is named\n"
          "  SBBSNNUM             the node, when a drop file is named and no node given\n"
          "  VX_FOSSIL            the caller's line: stdio, socket:N, telnet:N, serial,\n"
          "                       tcp:ADDR (connect back); --socket, --connect come first\n"
@@ -264,9 +269,10 @@ std::string UsageText() {
          "\n"
          "Drop files: without options, DORINFO1.DEF and EXITINFO.BBS in TAVLIN.CFG line 1.\n"
          "A directory given (or line 1 with any option) is searched for the newest of, in\n"
-         "this order for files written within 5 seconds of each other: DORINFOn.DEF with\n"
-         "EXITINFO.BBS, DOOR32.SYS, DOOR.SYS, DORINFOn.DEF alone (n: the node, in decimal;\n"
-         "10-15 also A-F, 10 also 0). Name the file itself where the host can (%f).\n"
+         "this order for files written within 5 seconds of each other: BBSDEV.DRP,\n"
+         "DORINFOn.DEF with EXITINFO.BBS, DOOR32.SYS, DOOR.SYS, DORINFOn.DEF alone (n:\n"
+         "the node, in decimal; 10-15 also A-F, 10 also 0). Name the file itself where\n"
+         "the host can (%f).\n"
          "\n" +
          SettingsUsage() +
          "Exit status, the call's outcome for the BBS:\n"

@@ -15,6 +15,8 @@ struct Options {
   bool Check = false;      // --check: check the help library instead of taking a call
   bool Help = false;       // -h, --help
   bool Version = false;    // -V, --version
+  // DropFile came from the host's BBSDEV_DRP: a BBSDEV.DRP whatever its name.
+  bool DropFileIsBbsdev = false;
   int HostNode = 0;  // the host's node variable (SBBSNNUM), from TakeEnvironmentOptions; 0: none
 };
 
@@ -38,14 +40,14 @@ std::string ChosenCharset(const std::string& option, const std::string& environm
                           const std::string& configuration);
 
 // Fills in from the environment what the command line did not give:
-// VX_DROPFILE, VX_NODE (1..999), and, when a drop file is named (either
+// VX_DROPFILE, else the host's BBSDEV_DRP (DropFileIsBbsdev), VX_NODE (1..999), and, when a drop file is named (either
 // way) and no node is given, the host's node variable SBBSNNUM into HostNode
 // (a value that is not a node number is not used). False with *error set
 // when VX_NODE is not a node number.
 bool TakeEnvironmentOptions(Options* options, std::string* error);
 
 // True when the call uses any of the new ways in: --dropfile, --node,
-// --socket, --connect, VX_DROPFILE or VX_NODE. Without them the door reads
+// --socket, --connect, VX_DROPFILE, BBSDEV_DRP or VX_NODE. Without them the door reads
 // its drop files exactly as it always did.
 bool NewStyleCall(const Options& options);
 

@@ -76,7 +76,7 @@ void ReadDoor32SysFile(const std::string& name) {
   Door.SecurityLevel = static_cast<uint16_t>(DropNumber(line(8)));
   int32_t minutes = 0;
   if (Whole(line(9), &minutes)) {
-    Door.TimeLeft = static_cast<int16_t>(static_cast<uint16_t>(minutes));
+    Door.TimeLeft = DropMinutes(minutes);
   }
   int32_t emulation = 0;
   Door.AnsiGraphics = Whole(line(10), &emulation) && emulation >= 1;

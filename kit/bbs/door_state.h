@@ -28,9 +28,11 @@ struct Color {
 
 using KeySet = std::bitset<256>;
 
-// What a drop file says of the caller's line (DOOR32.SYS lines 1 and 2);
-// kUnknown for the drop files that say nothing of it.
-enum class DropComm : uint8_t { kUnknown, kLocal, kSerial, kTelnet };
+// What a drop file says of the caller's line (DOOR32.SYS lines 1 and 2,
+// BBSDEV.DRP lines 2 and 3); kUnknown for the drop files that say nothing of
+// it. kStdio: the caller is on standard input and output; kOther: a line
+// this system has no driver for (DropCommName names it).
+enum class DropComm : uint8_t { kUnknown, kLocal, kSerial, kTelnet, kStdio, kOther };
 
 struct DoorState {
   // Caller data.
@@ -81,6 +83,12 @@ struct DoorState {
   bool LocalMode = true;
   DropComm DropCommType = DropComm::kUnknown;
   int32_t DropCommHandle = -1;  // the descriptor the drop file names; -1: none
+  std::string DropCommName;     // the comm type as the drop file wrote it (kOther)
+  // The character set the host expects the door to send, as the drop file
+  // says ("cp437" or "utf8"); empty when it says nothing.
+  std::string DropCharset;
+  // The drop file says there is no operator-side display to draw on.
+  bool DropNoLocalDisplay = false;
   bool FossilActive = false;
   uint16_t FossilInitFunction = 0;
   // Set by a transmit time-out: the caller's line takes nothing more, so the
@@ -90,7 +98,11 @@ struct DoorState {
   Text<20> StartDate;
   Text<10> StartTime;
   uint16_t ClockNow[4] = {0, 0, 0, 0};  // hour, minute, second, hundredths
-  uint16_t LastMinute = 0;
+  // The minute of the day the last CheckTime saw; kNoMinuteYet until the
+  // first, which only notes it: the first minute tick comes at the first
+  // clock-minute change after start-up, so no granted time is lost.
+  static constexpr uint16_t kNoMinuteYet = 0xFFFF;
+  uint16_t LastMinute = kNoMinuteYet;
   uint16_t LastTick = 0;
   uint8_t IdleLimit = 5;
   uint8_t IdleCountdown = 5;
@@ -121,6 +133,10 @@ struct DoorState {
   KeySet StopKeys = KeySet().set(0);
   bool OutputStopped = false;
   uint8_t StackedKey = 0;
+  // A key read ahead and given back (the byte that ended an escape sequence,
+  // the key after a lone ESC): the next GetKey or ReadRawKey returns it.
+  // -1: none.
+  int16_t HeldKey = -1;
   bool DropStopKey = false;
   bool SysopKeysOn = false;
   bool UserKeysOn = false;

@@ -3,6 +3,7 @@
 // reader each format has.
 #include "kit/bbs/drop_file_choice.h"
 
+#include "kit/bbs/bbsdev_drp.h"
 #include "kit/bbs/door32_sys.h"
 #include "kit/bbs/door_state.h"
 #include "kit/bbs/drop_file_lines.h"
@@ -11,13 +12,14 @@
 #include "kit/bbs/file_utils.h"
 #include "kit/bbs/text_utils.h"
 #include "kit/terminal/debug_log.h"
+#include "kit/terminal/output.h"
 #include "platform/dos/exit.h"
 #include "platform/dos/files.h"
 #include "platform/dos/paths.h"
 
 namespace {
 
-enum class Format { kDorinfoPair, kDoor32, kDoorSys, kDorinfo };
+enum class Format { kBbsdev, kDorinfoPair, kDoor32, kDoorSys, kDorinfo };
 
 // A drop file found: its format, its name on disk, EXITINFO.BBS beside a
 // DORINFO file of the pair, and when it was written.
@@ -29,17 +31,26 @@ struct Found {
   int32_t node = 0;  // the node a named DORINFO file's name gives; 0: none
 };
 
-void ReadDorinfoPair(const Found& f, const std::string& dir) {
+// Each reader reads the file into DoorState; only BBSDEV.DRP can refuse it
+// (false, with the line that says why).
+bool ReadBbsdev(const Found& f, const std::string&, std::string* refusal) {
+  return ReadBbsdevDrpFile(f.file, refusal);
+}
+bool ReadDorinfoPair(const Found& f, const std::string& dir, std::string*) {
   ReadDorinfoFile(f.file, f.exitinfo, dir);
+  return true;
 }
-void ReadDorinfoAlone(const Found& f, const std::string& dir) {
+bool ReadDorinfoAlone(const Found& f, const std::string& dir, std::string*) {
   ReadDorinfoFile(f.file, std::string(), dir);
+  return true;
 }
-void ReadDoor32(const Found& f, const std::string&) {
+bool ReadDoor32(const Found& f, const std::string&, std::string*) {
   ReadDoor32SysFile(f.file);
+  return true;
 }
-void ReadDoorSys(const Found& f, const std::string&) {
+bool ReadDoorSys(const Found& f, const std::string&, std::string*) {
   ReadDoorSysFile(f.file);
+  return true;
 }
 
 // The formats in the order files written together are taken in, what the
@@ -48,9 +59,10 @@ struct FormatRow {
   Format format;
   const char* shown;
   bool exit_info;
-  void (*read)(const Found&, const std::string& dir);
+  bool (*read)(const Found&, const std::string& dir, std::string* refusal);
 };
 const FormatRow kFormats[] = {
+    {Format::kBbsdev, "BBSDEV.DRP", false, ReadBbsdev},
     {Format::kDorinfoPair, "DORINFOn.DEF with EXITINFO.BBS", true, ReadDorinfoPair},
     {Format::kDoor32, "DOOR32.SYS", false, ReadDoor32},
     {Format::kDoorSys, "DOOR.SYS", false, ReadDoorSys},
@@ -107,7 +119,7 @@ bool IsDorinfoName(const std::string& upper) {
 }
 
 bool IsDropFileName(const std::string& upper) {
-  return upper == "DOOR32.SYS" || upper == "DOOR.SYS" || upper == "EXITINFO.BBS" ||
+  return upper == "BBSDEV.DRP" || upper == "DOOR32.SYS" || upper == "DOOR.SYS" || upper == "EXITINFO.BBS" ||
          IsDorinfoName(upper);
 }
 
@@ -124,10 +136,12 @@ Found NamedFile(const std::string& path, const std::string& dir, int32_t node) {
     return Found{Format::kDorinfoPair, dorinfo.name, exitinfo.name, dorinfo.mtime};
   }
   const FoundFile file = FindDropFile(path);
-  const char* shown = upper == "DOOR32.SYS" ? "DOOR32.SYS"
-                      : upper == "DOOR.SYS" ? "DOOR.SYS"
-                                            : "DORINFOn.DEF";
+  const char* shown = upper == "BBSDEV.DRP"   ? "BBSDEV.DRP"
+                      : upper == "DOOR32.SYS" ? "DOOR32.SYS"
+                      : upper == "DOOR.SYS"   ? "DOOR.SYS"
+                                              : "DORINFOn.DEF";
   if (!file.exists) NotFound("Drop file not found: " + path + " (" + shown + ")");
+  if (upper == "BBSDEV.DRP") return Found{Format::kBbsdev, file.name, "", file.mtime};
   if (upper == "DOOR32.SYS") return Found{Format::kDoor32, file.name, "", file.mtime};
   if (upper == "DOOR.SYS") return Found{Format::kDoorSys, file.name, "", file.mtime};
   Found f = DorinfoFound(file, dir);
@@ -139,11 +153,12 @@ Found NamedFile(const std::string& path, const std::string& dir, int32_t node) {
   return f;
 }
 
-// The newest drop file in dir; of those written together, the first in the
-// table's order.
-Found SearchDirectory(const std::string& dir, int32_t node) {
+// Every drop file in dir.
+std::vector<Found> SearchDirectory(const std::string& dir, int32_t node) {
   DebugLog("Looking for drop files in " + dir);
   std::vector<Found> found;
+  const FoundFile bbsdev = FindDropFile(dir + "BBSDEV.DRP");
+  if (bbsdev.exists) found.push_back(Found{Format::kBbsdev, bbsdev.name, "", bbsdev.mtime});
   const FoundFile dorinfo = FindDorinfo(dir, node);
   if (dorinfo.exists) found.push_back(DorinfoFound(dorinfo, dir));
   const FoundFile door32 = FindDropFile(dir + "DOOR32.SYS");
@@ -153,17 +168,33 @@ Found SearchDirectory(const std::string& dir, int32_t node) {
   if (found.empty()) {
     NotFound("No drop file in " + dir + " (" + DorinfoShown(node) + ", DOOR32.SYS or DOOR.SYS)");
   }
+  for (const Found& f : found) DebugLog("Found " + f.file);
+  return found;
+}
+
+// Of the files found, the newest; of those written together with it, the
+// first in the table's order.
+Found Newest(const std::vector<Found>& found) {
   int64_t newest = found.front().mtime;
-  for (const Found& f : found) {
-    DebugLog("Found " + f.file);
+  for (const Found& f : found)
     if (f.mtime > newest) newest = f.mtime;
-  }
   for (const FormatRow& row : kFormats) {
     for (const Found& f : found) {
       if (f.format == row.format && f.mtime >= newest - kWrittenTogether) return f;
     }
   }
   return found.front();
+}
+
+// The files written together with a refused one (within the same five
+// seconds), which the host meant for this call as well.
+std::vector<Found> WrittenWith(const Found& refused, const std::vector<Found>& found) {
+  std::vector<Found> with;
+  for (const Found& f : found) {
+    const int64_t apart = f.mtime > refused.mtime ? f.mtime - refused.mtime : refused.mtime - f.mtime;
+    if (f.format != refused.format && apart <= kWrittenTogether) with.push_back(f);
+  }
+  return with;
 }
 
 }  // namespace
@@ -175,13 +206,40 @@ std::vector<std::string> DorinfoNodeSpellings(int32_t node) {
   return spellings;
 }
 
+namespace {
+
+// Reads the chosen file with its format's reader: false with *refusal set
+// when the reader refused it.
+bool ReadChosen(const Found& chosen, const std::string& dir, const DropFileRequest& request,
+                std::string* refusal) {
+  const FormatRow& row = RowOf(chosen.format);
+  DebugLog("Reading " + chosen.file + " (" + row.shown + ")");
+  SetNodeNumber(request.node);
+  // The node given to the door wins over what the drop file says of it.
+  if (!request.node_given && chosen.node != 0) SetNodeNumber(chosen.node);
+  Door.ReadExitInfo = Door.ReadExitInfo && row.exit_info;
+  if (!row.read(chosen, dir, refusal)) return false;
+  if (request.node_given) SetNodeNumber(request.node);
+  return true;
+}
+
+}  // namespace
+
 void ReadDropFile(const DropFileRequest& request) {
   const std::string& path = request.path;
   Found chosen;
   std::string dir;
-  if (dos::IsDirectory(path)) {
+  std::vector<Found> found;
+  if (request.bbsdev) {
+    // A path the host gives as its BBSDEV.DRP, whatever the file is called.
+    dos::SplitPath(path, &dir, nullptr, nullptr);
+    const FoundFile file = FindDropFile(path);
+    if (!file.exists) NotFound("Drop file not found: " + path + " (BBSDEV.DRP)");
+    chosen = Found{Format::kBbsdev, file.name, "", file.mtime};
+  } else if (dos::IsDirectory(path)) {
     dir = NormalizeDir(path);
-    chosen = SearchDirectory(dir, request.node);
+    found = SearchDirectory(dir, request.node);
+    chosen = Newest(found);
   } else if (IsDropFileName(UpperName(path))) {
     dos::SplitPath(path, &dir, nullptr, nullptr);
     chosen = NamedFile(path, dir, request.node);
@@ -191,13 +249,18 @@ void ReadDropFile(const DropFileRequest& request) {
     NormalizeDir(path);  // a directory that cannot be entered: exit code 6
     NotFound("No drop file at " + path);
   }
-  const FormatRow& row = RowOf(chosen.format);
-  DebugLog("Reading " + chosen.file + " (" + row.shown + ")");
-  Door.ReadExitInfo = Door.ReadExitInfo && row.exit_info;
-  SetNodeNumber(request.node);
-  // The node given to the door wins over what the drop file says of it.
-  if (!request.node_given && chosen.node != 0) SetNodeNumber(chosen.node);
-  row.read(chosen, dir);
-  if (request.node_given) SetNodeNumber(request.node);
+  const bool exit_info = Door.ReadExitInfo;
+  std::string refusal;
+  if (!ReadChosen(chosen, dir, request, &refusal)) {
+    // A refused file falls back only to a file the host wrote with it, never
+    // to one an earlier call left behind.
+    const std::vector<Found> with = WrittenWith(chosen, found);
+    if (with.empty()) NotFound(refusal);
+    LocalPrintLn(0, 15, 0, "\xFE " + refusal);
+    CopyToStandardErrorWhereUnseen("\xFE " + refusal);
+    Door.ReadExitInfo = exit_info;
+    const Found fallback = Newest(with);
+    if (!ReadChosen(fallback, dir, request, &refusal)) NotFound(refusal);
+  }
   FinishDropFile();
 }

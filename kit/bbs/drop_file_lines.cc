@@ -19,6 +19,11 @@ int32_t DropNumber(const std::string& line) {
   return value;
 }
 
+int16_t DropMinutes(int32_t value) {
+  if (value > 32767) return 32767;
+  return static_cast<int16_t>(static_cast<uint16_t>(value));
+}
+
 void SplitUserName() {
   const std::string name = Door.UserName;
   size_t blank = name.find(' ');

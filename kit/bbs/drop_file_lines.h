@@ -17,6 +17,9 @@ std::vector<std::string> ReadLines(dos::TextReader* file, size_t count);
 // A drop-file number: decimal or "$" hexadecimal, 0 when it does not convert;
 // the caller keeps the bits its field is wide.
 int32_t DropNumber(const std::string& line);
+// A drop file's minutes as TimeLeft: a value above 32767 (a host's
+// "unlimited" 65535 or 99999) is 32767; any other keeps its low 16 bits.
+int16_t DropMinutes(int32_t value);
 // First and last name taken apart from the full UserName: the last name
 // keeps the blank that separated it, and a name without a blank is both.
 void SplitUserName();

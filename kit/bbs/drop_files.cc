@@ -65,7 +65,7 @@ void ReadGapDoorSys(const std::string& line1, dos::TextReader* file) {
   SplitUserName();
   Door.UserCity = line(11);
   Door.SecurityLevel = static_cast<uint16_t>(Number(line(15)));
-  Door.TimeLeft = static_cast<int16_t>(static_cast<uint16_t>(Number(line(19))));
+  Door.TimeLeft = DropMinutes(Number(line(19)));
   Door.AnsiGraphics = line(20) == "G" || line(20) == "GR";
   // The node line and the page length, which the help door's own drop files
   // did not give: a length of 1 to 255 lines is the screen length.
@@ -97,7 +97,7 @@ void ReadRaDoorSys(const std::string& line1, dos::TextReader* file) {
     Door.ComPort = static_cast<uint8_t>(port - 1);
   }
   Door.BaudText = lines[2] + " BAUD,N,8,1";
-  Door.TimeLeft = static_cast<int16_t>(static_cast<uint16_t>(Number(lines[3])));
+  Door.TimeLeft = DropMinutes(Number(lines[3]));
   Door.AnsiGraphics = lines[4] == "G";
 }
 
@@ -219,7 +219,7 @@ void ReadDorinfoFile(const std::string& name, const std::string& exitinfo,
   Door.UserCity = line(9);
   Door.AnsiGraphics = line(10) != "0";
   Door.SecurityLevel = static_cast<uint16_t>(Number(line(11)));
-  Door.TimeLeft = static_cast<int16_t>(static_cast<uint16_t>(Number(line(12))));
+  Door.TimeLeft = DropMinutes(Number(line(12)));
 }
 
 void FinishDropFile() {

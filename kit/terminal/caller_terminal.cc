@@ -11,7 +11,6 @@ namespace {
 
 constexpr int kMostRows = 25;
 
-
 const char* NameOf(fossil::Charset charset) {
   return charset == fossil::Charset::kUtf8 ? "utf8" : "cp437";
 }
@@ -25,8 +24,15 @@ void Install(fossil::Charset charset, const std::string& why) {
 
 void SetCallerCharset(const std::string& name) {
   const std::string lower = LowerText(name);
-  if (lower.empty() || lower == "cp437") return Install(fossil::Charset::kCp437, "as set");
+  if (lower == "cp437") return Install(fossil::Charset::kCp437, "as set");
   if (lower == "utf8") return Install(fossil::Charset::kUtf8, "as set");
+  // What the host expects the door to send comes before asking the terminal:
+  // a host that converts the door's output would otherwise get it twice.
+  if ((lower.empty() || lower == "auto") && !Door.DropCharset.empty()) {
+    return Install(Door.DropCharset == "utf8" ? fossil::Charset::kUtf8 : fossil::Charset::kCp437,
+                   "as the drop file says");
+  }
+  if (lower.empty()) return Install(fossil::Charset::kCp437, "as set");
   if (lower != "auto") {
     return Install(fossil::Charset::kCp437, "unknown character set '" + name + "'");
   }

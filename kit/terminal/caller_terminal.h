@@ -11,10 +11,11 @@ constexpr int kCharsetProbeBoundMs = 1000;
 constexpr int kCharsetLateAnswerMs = 4000;
 
 // Installs the caller's character set on the line: "cp437" (bytes as they
-// are), "utf8", or "auto" (any case). "auto" asks an ANSI
-// caller's terminal and takes cp437 for any other caller, unasked. An empty
-// name is cp437; an unknown one is noted in the debug log and taken as
-// cp437. The choice goes to the debug log. Call it once the port is open,
+// are), "utf8", or "auto" (any case). With "auto" or an empty name the
+// character set the drop file says the host expects (DropCharset) comes
+// first; then "auto" asks an ANSI caller's terminal and takes cp437 for any
+// other caller, unasked, and an empty name is cp437. An unknown name is
+// noted in the debug log and taken as cp437. The choice goes to the debug log. Call it once the port is open,
 // before the first clear.
 void SetCallerCharset(const std::string& name);
 

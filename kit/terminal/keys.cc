@@ -16,6 +16,7 @@
 #include "platform/dos/wait.h"
 #include "platform/fossil/int14.h"
 #include "platform/pc/console.h"
+#include "platform/pc/cursor_keys.h"
 #include "platform/pc/keyboard.h"
 
 KeyTableEntry SysopKeyTable[21];
@@ -59,6 +60,14 @@ bool InputForTheWait() {
   return pc::KeyPressed() || CallerKeyWaiting() || StackedKeyReady() ||
          dos::PendingTermination() != 0;
 }
+
+uint8_t TakeHeldKey() {
+  const uint8_t key = static_cast<uint8_t>(Door.HeldKey);
+  Door.HeldKey = -1;
+  return key;
+}
+
+uint8_t ReadKeyFromEitherSide(bool cursor_keys);
 
 uint8_t TakeStackedKey() {
   const uint8_t key = Door.StackedKey;
@@ -133,10 +142,13 @@ void CheckTime() {
     if (Door.StatusLineOn) UpdateStatusLine();
   }
 
+  // The first look only notes the minute: the caller's first minute is
+  // taken at the first clock-minute change after start-up.
   const uint16_t minute = static_cast<uint16_t>(60 * now.hour + now.minute);
   if (minute != Door.LastMinute) {
+    const bool first_look = Door.LastMinute == DoorState::kNoMinuteYet;
     Door.LastMinute = minute;
-    MinuteTick();
+    if (!first_look) MinuteTick();
   }
 
   if (!Door.LocalMode && !CarrierPresent()) dos::Halt(1);
@@ -161,6 +173,10 @@ void MinuteTick() {
 
 uint8_t ReadRawKey() {
   if (StackedKeyReady()) return TakeStackedKey();
+  if (Door.HeldKey >= 0) {
+    CheckTime();
+    return TakeHeldKey();
+  }
   if (CallerKeyWaiting()) {
     CheckTime();
     return FossilReceive(Door.ComPort);
@@ -195,8 +211,20 @@ uint8_t ReadRawKey() {
   return key;
 }
 
-uint8_t GetKey() {
+void PutBackKey(uint8_t key) { Door.HeldKey = key; }
+
+uint8_t GetKey() { return ReadKeyFromEitherSide(false); }
+
+uint8_t GetKeyOrCursorKey() { return ReadKeyFromEitherSide(true); }
+
+namespace {
+
+uint8_t ReadKeyFromEitherSide(bool cursor_keys) {
   Door.ExtendedKey = false;
+  if (Door.HeldKey >= 0) {
+    CheckTime();
+    return TakeHeldKey();
+  }
   uint8_t key = 0;
   while (key == 0) {
     CheckTime();
@@ -220,6 +248,8 @@ uint8_t GetKey() {
         const uint8_t scan = pc::KeyPressed() ? pc::ReadKey() : 0;
         key_text = std::string(1, '\0') + static_cast<char>(scan);
         Door.ExtendedKey = true;
+        // The menu and the viewer take the six cursor keys as keys.
+        if (cursor_keys && pc::CursorKeyOfScanCode(scan) != pc::CursorKey::kNone) return scan;
         // A sysop key is consumed here, known or not; the key text still
         // names it for the key tables.
         HandleSysopKey(scan);
@@ -250,6 +280,8 @@ uint8_t GetKey() {
   }
   return key;
 }
+
+}  // namespace
 
 void SelectStatusPage(uint8_t page) {
   if (!Door.StatusLineOn) Door.StatusLineOn = true;

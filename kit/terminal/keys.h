@@ -16,7 +16,14 @@ extern KeyTableEntry SysopKeyTable[21];  // entries 1..20
 extern KeyTableEntry UserKeyTable[21];
 
 uint8_t GetKey();
+// GetKey, except that the six cursor keys of the local keyboard (Up, Down,
+// PgUp, PgDn, Home, End) are not consumed as sysop keys: each is returned as
+// its scan code with ExtendedKey set. Every other extended key stays a sysop
+// key. The menu and the viewer read their keys with it.
+uint8_t GetKeyOrCursorKey();
 uint8_t ReadRawKey();
+// Gives a key back: the next GetKey (or ReadRawKey) returns it first.
+void PutBackKey(uint8_t key);
 void CheckTime();
 void MinuteTick();
 void SelectStatusPage(uint8_t page);

@@ -7,6 +7,7 @@
 #include "kit/bbs/door_state.h"
 #include "kit/bbs/text.h"
 #include "kit/console/status_line.h"
+#include "kit/terminal/escape_keys.h"
 #include "kit/terminal/keys.h"
 #include "kit/terminal/output.h"
 
@@ -14,6 +15,7 @@ namespace {
 
 constexpr uint8_t kBel = 7;
 constexpr uint8_t kEnter = 13;
+constexpr uint8_t kEsc = 27;
 // The line buffer holds 255 characters including the CR that Enter adds.
 constexpr int16_t kLongestLine = 254;
 
@@ -51,6 +53,12 @@ std::string InputLine(const std::string& mask, int16_t case_mode, int16_t maximu
   for (;;) {
     uint8_t key = GetKey();
     while (Door.ExtendedKey) key = GetKey();
+    // A cursor key (or any escape sequence) is dropped whole, so none of
+    // its bytes is typed; the key after a lone ESC is a key of its own.
+    if (key == kEsc && !Door.ControlCharsOn) {
+      ReadEscapeSequence();
+      continue;
+    }
 
     KeyClass kind = Classify(key);
     if (kind == KeyClass::kControl) {

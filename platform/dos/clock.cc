@@ -39,6 +39,7 @@ class SystemClock : public Clock {
   int Poll(pollfd* fds, int count, int timeout_ms) override {
     return poll(fds, static_cast<nfds_t>(count), timeout_ms);
   }
+  int64_t UtcSeconds() override { return static_cast<int64_t>(time(nullptr)); }
 
  private:
   time_t cached_second_ = -1;
@@ -57,6 +58,20 @@ int DaysInMonth(int year, int month) {
 }
 
 }  // namespace
+
+int64_t Clock::UtcSeconds() {
+  const Date date = Today();
+  const TimeOfDay time = Time();
+  struct tm tm {};
+  tm.tm_year = date.year - 1900;
+  tm.tm_mon = date.month - 1;
+  tm.tm_mday = date.day;
+  tm.tm_hour = time.hour;
+  tm.tm_min = time.minute;
+  tm.tm_sec = time.second;
+  tm.tm_isdst = -1;
+  return static_cast<int64_t>(mktime(&tm));
+}
 
 Clock& CurrentClock() { return *g_clock; }
 void SetClock(Clock* clock) { g_clock = clock ? clock : &g_system_clock; }

@@ -23,6 +23,10 @@ class Clock {
   virtual TimeOfDay Time() = 0;
   virtual Date Today() = 0;
   virtual int64_t MonotonicMs() = 0;
+  // Seconds since the epoch (UTC), for times a host writes as calendar times.
+  // By default the local date and time of day above in the host's time zone,
+  // so a fake clock's time of day is the wall time it stands for.
+  virtual int64_t UtcSeconds();
   // Blocks like poll(2) until a descriptor is ready or timeout_ms passes
   // (timeout < 0: no timeout). A fake clock advances its time instead of
   // sleeping when nothing is ready.

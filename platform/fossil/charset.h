@@ -39,7 +39,8 @@ bool IsKeptControl(uint8_t c);
 const std::string& Utf8ForCaller(uint8_t c);
 
 // Decodes the caller's UTF-8 into CP437 bytes. A character no CP437 byte
-// shows is dropped; so is a broken or overlong sequence, a surrogate, or a
+// shows is dropped, and so is one whose CP437 glyph sits on a control
+// position (0x01-0x1F, 0x7F: typed, it would be a control key); so is a broken or overlong sequence, a surrogate, or a
 // code point past U+10FFFF, and the byte that broke a sequence is read
 // afresh, so it is never swallowed. A sequence cut by the end of a read is
 // held (at most 3 bytes) and completed by the next.

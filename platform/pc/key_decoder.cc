@@ -1,17 +1,20 @@
 // Host key sequences to BIOS keys. xterm and the Linux console send function
 // and cursor keys as CSI or SS3 sequences, with an optional modifier
 // parameter (2 shift, 3 alt, 5 ctrl, combinations added); Alt and a character
-// arrive as ESC and the character. Unknown or broken sequences are dropped
-// whole, so none of their bytes turn into keys.
+// arrive as ESC and the character. The sequences are read by the grammar the
+// caller's line uses too (escape_sequence.h), and the six cursor keys are
+// looked up in the one table of cursor-key sequences (cursor_keys.h).
+// Unknown or broken sequences are dropped whole, so none of their bytes turn
+// into keys.
 #include "platform/pc/key_decoder.h"
 
 #include "platform/pc/cp437.h"
+#include "platform/pc/cursor_keys.h"
 
 namespace pc {
 namespace {
 
 constexpr uint8_t kEsc = 0x1B;
-constexpr size_t kMaxSequence = 32;
 
 // A key with its scan codes plain and with shift, ctrl and alt (0: none).
 struct ExtendedKey {
@@ -24,13 +27,23 @@ struct TildeKey {
   ExtendedKey key;
 };
 constexpr TildeKey kTildeKeys[] = {
-    {1, {0x47, 0x47, 0x77, 0x97}},  {2, {0x52, 0x52, 0x92, 0xA2}},  {3, {0x53, 0x53, 0x93, 0xA3}},
-    {4, {0x4F, 0x4F, 0x75, 0x9F}},  {5, {0x49, 0x49, 0x84, 0x99}},  {6, {0x51, 0x51, 0x76, 0xA1}},
-    {7, {0x47, 0x47, 0x77, 0x97}},  {8, {0x4F, 0x4F, 0x75, 0x9F}},  {11, {0x3B, 0x54, 0x5E, 0x68}},
+    {2, {0x52, 0x52, 0x92, 0xA2}},  {3, {0x53, 0x53, 0x93, 0xA3}},  {11, {0x3B, 0x54, 0x5E, 0x68}},
     {12, {0x3C, 0x55, 0x5F, 0x69}}, {13, {0x3D, 0x56, 0x60, 0x6A}}, {14, {0x3E, 0x57, 0x61, 0x6B}},
     {15, {0x3F, 0x58, 0x62, 0x6C}}, {17, {0x40, 0x59, 0x63, 0x6D}}, {18, {0x41, 0x5A, 0x64, 0x6E}},
     {19, {0x42, 0x5B, 0x65, 0x6F}}, {20, {0x43, 0x5C, 0x66, 0x70}}, {21, {0x44, 0x5D, 0x67, 0x71}},
     {23, {0x85, 0x87, 0x89, 0x8B}}, {24, {0x86, 0x88, 0x8A, 0x8C}},
+};
+
+// The six cursor keys of the shared table, with their PC scan codes plain and
+// with shift, ctrl and alt.
+struct CursorScan {
+  CursorKey key;
+  ExtendedKey scans;
+};
+constexpr CursorScan kCursorScans[] = {
+    {CursorKey::kUp, {0x48, 0x48, 0x8D, 0x98}},   {CursorKey::kDown, {0x50, 0x50, 0x91, 0xA0}},
+    {CursorKey::kPgUp, {0x49, 0x49, 0x84, 0x99}}, {CursorKey::kPgDn, {0x51, 0x51, 0x76, 0xA1}},
+    {CursorKey::kHome, {0x47, 0x47, 0x77, 0x97}}, {CursorKey::kEnd, {0x4F, 0x4F, 0x75, 0x9F}},
 };
 
 // Keys sent as CSI [1;m] <letter> or SS3 <letter>, by the letter.
@@ -39,10 +52,10 @@ struct LetterKey {
   ExtendedKey key;
 };
 constexpr LetterKey kLetterKeys[] = {
-    {'A', {0x48, 0x48, 0x8D, 0x98}}, {'B', {0x50, 0x50, 0x91, 0xA0}}, {'C', {0x4D, 0x4D, 0x74, 0x9D}},
-    {'D', {0x4B, 0x4B, 0x73, 0x9B}}, {'H', {0x47, 0x47, 0x77, 0x97}}, {'F', {0x4F, 0x4F, 0x75, 0x9F}},
-    {'P', {0x3B, 0x54, 0x5E, 0x68}}, {'Q', {0x3C, 0x55, 0x5F, 0x69}}, {'R', {0x3D, 0x56, 0x60, 0x6A}},
-    {'S', {0x3E, 0x57, 0x61, 0x6B}}, {'E', {0x4C, 0x4C, 0x8F, 0x00}},
+    {'C', {0x4D, 0x4D, 0x74, 0x9D}}, {'D', {0x4B, 0x4B, 0x73, 0x9B}},
+    {'P', {0x3B, 0x54, 0x5E, 0x68}}, {'Q', {0x3C, 0x55, 0x5F, 0x69}},
+    {'R', {0x3D, 0x56, 0x60, 0x6A}}, {'S', {0x3E, 0x57, 0x61, 0x6B}},
+    {'E', {0x4C, 0x4C, 0x8F, 0x00}},
 };
 
 // Scan codes of the letters A-Z, as the keys lie on the PC keyboard.
@@ -82,8 +95,12 @@ void KeyDecoder::Feed(const uint8_t* bytes, size_t count, int64_t now_ms, std::s
   for (size_t i = 0; i < count; ++i) Take(bytes[i], now_ms, out);
 }
 
+bool KeyDecoder::EscapeTimed() const {
+  return escape_held_ || (sequence_.Active() && !sequence_.Overlong());
+}
+
 int64_t KeyDecoder::Deadline() const {
-  return (!held_.empty() && held_[0] == static_cast<char>(kEsc) && !skipping_) ? deadline_ : kNever;
+  return EscapeTimed() ? deadline_ : kNever;
 }
 
 void KeyDecoder::Expire(int64_t now_ms, std::string* out) {
@@ -91,34 +108,31 @@ void KeyDecoder::Expire(int64_t now_ms, std::string* out) {
 }
 
 void KeyDecoder::Finish(std::string* out) {
-  if (!held_.empty() && held_[0] == static_cast<char>(kEsc) && !skipping_) ResolveHeldEscape(out);
+  if (EscapeTimed()) ResolveHeldEscape(out);
   held_.clear();  // a NUL without its scan code, a cut UTF-8 character: no key
   utf8_needed_ = 0;
-  skipping_ = false;
+  sequence_.Cancel();  // an overlong sequence never ended: nothing
+  escape_held_ = false;
   deadline_ = kNever;
 }
 
 // The escape time ran out: a lone ESC is the Esc key, ESC and one more byte
 // is Alt with that byte; a longer beginning of a sequence is dropped.
 void KeyDecoder::ResolveHeldEscape(std::string* out) {
-  if (held_.size() == 1) {
+  if (escape_held_) {
     out->push_back(static_cast<char>(kEsc));
-  } else if (held_.size() == 2) {
-    const uint8_t scan = held_[1] == '[' ? 0x1A : AltScanCode(static_cast<uint8_t>(held_[1]));
-    Extended(scan, out);
+  } else if (sequence_.Active() && sequence_.Sequence().size() == 1) {
+    const char introducer = sequence_.Sequence()[0];
+    Extended(introducer == '[' ? 0x1A : AltScanCode(static_cast<uint8_t>(introducer)), out);
   }
-  held_.clear();
+  escape_held_ = false;
+  sequence_.Cancel();
   deadline_ = kNever;
 }
 
 void KeyDecoder::Take(uint8_t b, int64_t now_ms, std::string* out) {
-  if (skipping_) {
-    if (b >= 0x40 && b <= 0x7E) skipping_ = false;
-    if (b >= 0x20 && b <= 0x7E) return;
-    skipping_ = false;  // a control or high byte ends the junk and is taken
-  }
+  if (escape_held_ || sequence_.Active()) return TakeEscape(b, now_ms, out);
   if (!held_.empty()) {
-    if (held_[0] == static_cast<char>(kEsc)) return TakeEscape(b, now_ms, out);
     if (held_[0] == '\0') {  // the scan code of a scripted extended key
       held_.clear();
       Extended(b, out);  // "\0\0" has no scan code and gives no key
@@ -127,7 +141,7 @@ void KeyDecoder::Take(uint8_t b, int64_t now_ms, std::string* out) {
     return TakeUtf8(b, now_ms, out);
   }
   if (b == kEsc) {
-    held_.assign(1, static_cast<char>(kEsc));
+    escape_held_ = true;
     deadline_ = now_ms + options_.escape_ms;
     return;
   }
@@ -181,22 +195,24 @@ void KeyDecoder::TakeUtf8(uint8_t b, int64_t now_ms, std::string* out) {
   }
   held_.clear();
   if (cp < 0x80) return;  // an overlong form of ASCII is no character
+  // A glyph that sits on a control position of CP437 (the arrows, the bullet,
+  // the note) would act as that control: such a character is dropped.
   const int byte = UnicodeToCp437(cp);
-  if (byte > 0) out->push_back(static_cast<char>(byte));
+  if (byte >= 0x20 && byte != 0x7F) out->push_back(static_cast<char>(byte));
 }
 
 void KeyDecoder::TakeEscape(uint8_t b, int64_t now_ms, std::string* out) {
-  const size_t n = held_.size();
-  if (n == 1) {
-    if (b == '[' || b == 'O') {
-      held_.push_back(static_cast<char>(b));
+  if (escape_held_) {
+    escape_held_ = false;
+    deadline_ = kNever;
+    sequence_.Start();
+    if (sequence_.Take(b) == EscapeSequenceReader::Step::kMore) {
+      deadline_ = now_ms + options_.escape_ms;
       return;
     }
-    held_.clear();
-    deadline_ = kNever;
     if (b == kEsc) {  // Esc pressed twice: the first is a key, the second waits
       out->push_back(static_cast<char>(kEsc));
-      held_.assign(1, static_cast<char>(kEsc));
+      escape_held_ = true;
       deadline_ = now_ms + options_.escape_ms;
       return;
     }
@@ -209,72 +225,46 @@ void KeyDecoder::TakeEscape(uint8_t b, int64_t now_ms, std::string* out) {
     Take(b, now_ms, out);
     return;
   }
-  if (held_[1] == 'O') {  // SS3: one final byte
-    held_.clear();
-    deadline_ = kNever;
-    if (b >= 0x40 && b <= 0x7E) {
-      DecodeSs3(b, out);
-    } else {
-      Take(b, now_ms, out);
-    }
-    return;
-  }
-  // CSI: parameters and intermediates, then a final byte.
-  if (n == 2 && b == '[') {  // the Linux console's F1-F5: ESC [ [ A..E
-    held_.push_back(static_cast<char>(b));
-    return;
-  }
-  if (held_.size() == 3 && held_[2] == '[') {
-    held_.clear();
-    deadline_ = kNever;
-    if (b >= 'A' && b <= 'E') {
-      Extended(static_cast<uint8_t>(0x3B + (b - 'A')), out);
-    } else if (!(b >= 0x40 && b <= 0x7E)) {
-      Take(b, now_ms, out);
-    }
-    return;
-  }
-  if (b >= 0x20 && b <= 0x3F) {
-    if (held_.size() >= kMaxSequence) {
-      held_.clear();
-      deadline_ = kNever;
-      skipping_ = true;
+  switch (sequence_.Take(b)) {
+    case EscapeSequenceReader::Step::kMore:
       return;
-    }
-    held_.push_back(static_cast<char>(b));
-    return;
+    case EscapeSequenceReader::Step::kComplete:
+      deadline_ = kNever;
+      DecodeSequence(sequence_.Sequence(), out);
+      return;
+    default:
+      // A control or high byte breaks the sequence off: it is dropped and
+      // the byte is taken as it stands.
+      deadline_ = kNever;
+      Take(b, now_ms, out);
+      return;
   }
-  if (b >= 0x40 && b <= 0x7E) {
-    held_.push_back(static_cast<char>(b));
-    DecodeCsi(out);
-    held_.clear();
-    deadline_ = kNever;
-    return;
-  }
-  // A control or high byte breaks the sequence off: it is dropped and the
-  // byte is taken as it stands.
-  held_.clear();
-  deadline_ = kNever;
-  Take(b, now_ms, out);
 }
 
-void KeyDecoder::DecodeSs3(uint8_t final_byte, std::string* out) {
-  if (final_byte == 'M') {  // keypad Enter
+void KeyDecoder::DecodeSequence(const std::string& s, std::string* out) {
+  if (s.size() < 2) return;  // an overlong sequence, read to its end
+  int modifier = 1;
+  const CursorKey cursor = CursorKeyOfSequence(s, &modifier);
+  if (cursor != CursorKey::kNone) {
+    for (const CursorScan& k : kCursorScans) {
+      if (k.key == cursor) return Extended(WithModifier(k.scans, modifier), out);
+    }
+    return;
+  }
+  const uint8_t final_byte = static_cast<uint8_t>(s.back());
+  if (s.size() == 3 && s[0] == '[' && s[1] == '[') {  // the Linux console's F1-F5
+    if (final_byte >= 'A' && final_byte <= 'E')
+      Extended(static_cast<uint8_t>(0x3B + (final_byte - 'A')), out);
+    return;
+  }
+  if (s == "OM") {  // keypad Enter
     out->push_back('\r');
     return;
   }
-  for (const LetterKey& k : kLetterKeys) {
-    if (k.letter == final_byte) return Extended(k.key.plain, out);
-  }
-}
-
-void KeyDecoder::DecodeCsi(std::string* out) {
-  // held_ is ESC [ <parameter bytes> <final>.
-  const uint8_t final_byte = static_cast<uint8_t>(held_.back());
   int params[2] = {-1, -1};
   int index = 0;
-  for (size_t i = 2; i + 1 < held_.size(); ++i) {
-    const char c = held_[i];
+  for (size_t i = 1; i + 1 < s.size(); ++i) {
+    const char c = s[i];
     if (c >= '0' && c <= '9') {
       if (index < 2) {
         int& p = params[index];
@@ -288,17 +278,17 @@ void KeyDecoder::DecodeCsi(std::string* out) {
     }
   }
   if (index > 1) return;
-  const int modifier = params[1] < 0 ? 1 : params[1];
-  if (final_byte == '~') {
+  const int mod = params[1] < 0 ? 1 : params[1];
+  if (s[0] == '[' && final_byte == '~') {
     for (const TildeKey& k : kTildeKeys) {
-      if (k.number == params[0]) return Extended(WithModifier(k.key, modifier), out);
+      if (k.number == params[0]) return Extended(WithModifier(k.key, mod), out);
     }
     return;
   }
-  if (final_byte == 'Z' && params[0] < 0) return Extended(0x0F, out);  // Shift-Tab
+  if (s[0] == '[' && final_byte == 'Z' && params[0] < 0) return Extended(0x0F, out);  // Shift-Tab
   if (params[0] > 1) return;  // CSI <n> <letter> other than 1 is a report, not a key
   for (const LetterKey& k : kLetterKeys) {
-    if (k.letter == final_byte) return Extended(WithModifier(k.key, modifier), out);
+    if (k.letter == final_byte) return Extended(WithModifier(k.key, mod), out);
   }
 }
 

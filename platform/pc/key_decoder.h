@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/pc/escape_sequence.h"
+
 namespace pc {
 
 class KeyDecoder {
@@ -40,20 +42,23 @@ class KeyDecoder {
   void Finish(std::string* out);
   // When a held sequence resolves by itself (kNever when nothing waits on time).
   int64_t Deadline() const;
-  bool Holding() const { return !held_.empty() || skipping_; }
+  bool Holding() const { return !held_.empty() || escape_held_ || sequence_.Active(); }
 
  private:
   void Take(uint8_t byte, int64_t now_ms, std::string* out);
   void TakeEscape(uint8_t byte, int64_t now_ms, std::string* out);
   void TakeUtf8(uint8_t byte, int64_t now_ms, std::string* out);
   void ResolveHeldEscape(std::string* out);
-  void DecodeCsi(std::string* out);
-  void DecodeSs3(uint8_t final_byte, std::string* out);
+  void DecodeSequence(const std::string& sequence, std::string* out);
+  // An ESC or the beginning of a sequence waits on the escape time (an
+  // overlong sequence does not: it is read to its final byte).
+  bool EscapeTimed() const;
 
   Options options_;
-  std::string held_;       // an escape sequence, a UTF-8 character or a NUL pair in progress
-  int utf8_needed_ = 0;    // continuation bytes still to come
-  bool skipping_ = false;  // an overlong sequence is read to its final byte and dropped
+  std::string held_;               // a UTF-8 character or a NUL pair in progress
+  int utf8_needed_ = 0;            // continuation bytes still to come
+  bool escape_held_ = false;       // an ESC waits for what follows it
+  EscapeSequenceReader sequence_;  // after ESC [ or ESC O
   int64_t deadline_ = kNever;
 };
 

@@ -241,6 +241,8 @@ void StartLocalDisplay(const CallerLine& line) {
     target = LocalTarget::kNone;
   } else if (choice == "none") {
     target = LocalTarget::kNone;
+  } else if (line.no_display && choice != "tty" && choice != "raw") {
+    target = LocalTarget::kNone;
   } else if (choice == "tty" || IsTerminal(1)) {
     target = LocalTarget::kTty;
   } else if (choice == "raw" || !line.quiet) {

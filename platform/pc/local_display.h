@@ -18,6 +18,9 @@ struct CallerLine {
   // The line came from --socket, --connect or a drop file's handle: with
   // standard output not a terminal the display defaults to none, not raw.
   bool quiet = false;
+  // The host says there is no operator-side display: none unless VX_LOCAL
+  // names a target.
+  bool no_display = false;
 };
 
 // Chooses the target from VX_LOCAL and the defaults (none when the caller is

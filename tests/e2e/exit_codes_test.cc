@@ -204,7 +204,7 @@ TEST(Clock, TimeUsedUpEndsWithCodeTwo) {
   DorinfoFile dorinfo;
   // More time than the inactivity limit: idle, the caller would be dropped
   // with code 3 at the fifth minute change; busy, the time runs out at the
-  // sixth (the first check takes a minute).
+  // seventh.
   dorinfo.minutes = "7";
   bbs.WriteStandardSet(dorinfo);
   std::string original = ExitInfoOfSize(kExitInfoQbbs);

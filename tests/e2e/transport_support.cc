@@ -32,10 +32,10 @@ std::string Door32File::Text() const {
   const CallerScreen& screen = door.caller().screen();
   const std::string header = screen.RowTrimmed(1);
   const std::string expected = name + " at 38400 baud";
-  // The kit takes the first minute off at its first clock look; a minute
-  // boundary during the call may take one more.
+  // The minutes the drop file gave, or one less when a clock minute turned
+  // during the call.
   bool time_ok = false;
-  for (int off : {1, 2}) {
+  for (int off : {0, 1}) {
     std::string left = std::to_string(std::stoi(minutes) - off);
     std::string time = "Time: " + std::string(left.size() < 3 ? 3 - left.size() : 0, ' ') + left;
     time_ok = time_ok || (header.size() >= time.size() &&

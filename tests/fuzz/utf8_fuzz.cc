@@ -3,7 +3,8 @@
 // chooses. Neither may crash or hold more than its bound; both must give the
 // same keys however the input is cut; the decoder never makes more keys than
 // bytes came in and gives every ASCII byte back in place when no sequence is
-// open; the door's own text in UTF-8 decodes back to itself.
+// open; the door's own text in UTF-8 decodes back to itself, but for the
+// glyphs of control positions, which never come back as controls.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -47,11 +48,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (filter_whole.Reports() != filter_cut.Reports()) abort();
 
   // The door's text, every byte as its glyph, decodes back to itself (the
-  // blank of 0x00 comes back as 0x20).
+  // blank of 0x00 comes back as 0x20), except the glyphs of control
+  // positions, which give no key.
   std::string wire, sent;
   for (size_t i = 0; i < size; ++i) {
-    wire += fossil::Utf8ForCaller(data[i]);
-    sent.push_back(data[i] == 0 ? ' ' : static_cast<char>(data[i]));
+    const uint8_t c = data[i];
+    wire += fossil::Utf8ForCaller(c);
+    if ((c >= 0x01 && c < 0x20) || c == 0x7F) {
+      if (fossil::IsKeptControl(c)) sent.push_back(static_cast<char>(c));
+      continue;
+    }
+    sent.push_back(c == 0 ? ' ' : static_cast<char>(c));
   }
   fossil::Utf8Decoder back;
   std::string decoded;

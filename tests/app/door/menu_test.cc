@@ -121,6 +121,98 @@ TEST_F(MenuTest, HighlightMovesWithEightAndTwoWithinThePage) {
   }
 }
 
+// The cursor keys of today's terminals at the menu: Up and Down move the bar
+// as 8 and 2, PgDn turns the page as M (ignored where M is), and every other
+// sequence does nothing: no message, no stray character, no number field.
+TEST_F(MenuTest, CursorKeysMoveTheBarAndTurnThePage) {
+  struct Case {
+    int entries;
+    std::string keys;
+    int bar_row;
+    int first;  // entry listed on row 4
+  } cases[] = {
+      {17, "\x1B[B\x1B[B\x1BOB", 7, 1},
+      {17, "\x1B[B\x1B[B\x1B[A", 5, 1},
+      {17, "\x1BOB\x1BOB\x1BOA", 5, 1},
+      {17, "\x1B[1;5B\x1B[1;2B", 6, 1},  // with modifiers
+      {17, "\x1B[A", 4, 1},               // nothing above the first row
+      {17, "2\x1B[B8", 5, 1},             // the digits and the keys together
+      {18, "\x1B[6~", 4, 18},
+      {18, "\x1B[U", 4, 18},
+      {40, "\x1B[6~\x1B[6~", 4, 35},
+      {17, "\x1B[6~\x1B[U", 4, 1},  // no page follows: ignored, as M is
+      {18, "\x1B[5~\x1B[V\x1B[H\x1B[1~\x1B[7~\x1BOH\x1B[F\x1B[4~\x1B[8~\x1BOF\x1B[K", 4, 1},
+      {18, "\x1B[C\x1B[D\x1B[[A\x1B[2~\x1B[200~\x1B[" + std::string(30, '9') + "~", 4, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.entries) + " entries, keys " + c.keys.substr(1));
+    SetUp();
+    UseCatalogue(c.entries);
+    EXPECT_EQ(RunMenu(c.keys), kInactive);
+    const auto screen = Screen();
+    EXPECT_EQ(screen.Row(4), Row(c.first));
+    EXPECT_EQ(screen.Attr(2, c.bar_row), kBarAttr);
+    for (int r = 4; r <= 20; ++r) {
+      if (r != c.bar_row) EXPECT_NE(screen.Attr(2, r), kBarAttr) << "row " << r;
+    }
+    EXPECT_EQ(Count(Sent(), "Error in user input!"), 0u);
+    EXPECT_EQ(Count(Sent(), "Enter File Number"), 0u);
+  }
+}
+
+// The sysop's cursor block acts at the menu as the caller's keys do; the
+// other extended keys (Delete would be S, Right M, Shift-F1 T) do nothing.
+TEST_F(MenuTest, SysopCursorKeysMoveTheBarOtherExtendedKeysDoNothing) {
+  UseCatalogue(18);
+  const std::string down = std::string(1, '\0') + "\x50";
+  pc::QueueKeysForTests(down + down + std::string(1, '\0') + "\x53" + std::string(1, '\0') +
+                        "\x4D" + std::string(1, '\0') + "\x54");
+  EXPECT_EQ(HaltCode([] { TopicMenu(); }), kInactive);
+  const auto screen = Screen();
+  EXPECT_EQ(screen.Row(4), Row(1));
+  EXPECT_EQ(screen.Attr(2, 6), kBarAttr);
+  EXPECT_EQ(Count(Sent(), "Enter File Number"), 0u);
+  EXPECT_EQ(Count(Sent(), "Return to top"), 0u);
+  SetUp();
+  UseCatalogue(18);
+  pc::QueueKeysForTests(std::string(1, '\0') + "\x51");  // PgDn
+  EXPECT_EQ(HaltCode([] { TopicMenu(); }), kInactive);
+  EXPECT_EQ(Screen().Row(4), Row(18));
+}
+
+// A lone Esc is dropped and the key after it is a key of its own.
+TEST_F(MenuTest, LoneEscIsDroppedAndTheNextKeyActs) {
+  UseCatalogue(17);
+  EXPECT_EQ(RunMenu("\x1B" "EY"), -1);
+  EXPECT_TRUE(LeaveFlag);
+  EXPECT_EQ(Count(Sent(), "Are you sure [Y/N] ? Yes"), 1u);
+  SetUp();
+  UseCatalogue(17);
+  EXPECT_EQ(RunMenu("\x1B\x1B" "2\x1B" "2"), kInactive);
+  EXPECT_EQ(Screen().Attr(2, 6), kBarAttr);
+  EXPECT_EQ(Count(Sent(), "Enter File Number"), 0u);
+}
+
+// DEL, what today's Backspace key sends, erases in the number field as
+// backspace does; a cursor key as the field's second key is dropped.
+TEST_F(MenuTest, DeleteErasesInTheNumberFieldAsBackspaceDoes) {
+  UseCatalogue(17);
+  WriteTopic(12);
+  EXPECT_EQ(RunMenu("1\b12\r"), kInactive);
+  const std::string with_backspace = Sent();
+  EXPECT_NE(with_backspace.find("This is topic 12"), std::string::npos);
+  SetUp();
+  UseCatalogue(17);
+  EXPECT_EQ(RunMenu("1\x7F" "12\r"), kInactive);
+  EXPECT_EQ(Sent(), with_backspace);
+
+  SetUp();
+  UseCatalogue(17);
+  EXPECT_EQ(RunMenu("1\x1B[B\x1BOA2"), kInactive);
+  EXPECT_NE(Sent().find("This is topic 12"), std::string::npos);
+  EXPECT_EQ(Count(Sent(), "Error in user input!"), 0u);
+}
+
 TEST_F(MenuTest, OneEntryCatalogueDrawsTheBarOnce) {
   UseCatalogue(1);
   EXPECT_EQ(RunMenu("2828"), kInactive);

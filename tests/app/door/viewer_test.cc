@@ -113,6 +113,63 @@ TEST_F(ViewerTest, PagingAFiftyLineFile) {
   }
 }
 
+// Every cursor-key form does what its keypad digit does (Up 8, Down 2,
+// PgUp 9, PgDn 3, Home 7, End 1); Up and Down scroll on a slow line too.
+TEST_F(ViewerTest, CursorKeysOfEveryFormOnFastAndSlowLines) {
+  struct Case {
+    std::string keys;
+    int first;
+  } cases[] = {
+      {"\x1B[6~", 22},         {"\x1B[U", 22},          {"\x1B[6;5~", 22},
+      {"\x1B[6~\x1B[6~", 30},  {"\x1B[6~\x1B[5~", 1},   {"\x1B[6~\x1B[V", 1},
+      {"\x1B[4~", 30},         {"\x1B[8~", 30},         {"\x1B[F", 30},
+      {"\x1BOF", 30},          {"\x1B[K", 30},          {"\x1B[1;5F", 30},
+      {"1\x1B[1~", 1},         {"1\x1B[7~", 1},         {"1\x1BOH", 1},
+      {"1\x1B[H", 1},          {"\x1B[B\x1BOB", 3},     {"3\x1B[A", 21},
+      {"3\x1BOA", 21},         {"3\x1B[1;2A", 21},      {"\x1B[B\x1B[1;5B", 3},
+      // Sequences of no key of ours, whole or broken off, change nothing.
+      {"3\x1B[C\x1B[D\x1B[[A\x1B[2~", 22},            {"3\x1B[2\r", 22},
+      {"3\x1B[" + std::string(40, '5') + "~", 22},
+  };
+  for (int speed : {9600, 2400}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(speed) + " baud, keys " + c.keys);
+      SetUp();
+      ConnectSpeed = static_cast<uint16_t>(speed);
+      WriteLines("GUIDE.ANS", 50);
+      EXPECT_EQ(View("GUIDE", c.keys), kInactive);
+      ExpectPage(Screen(), c.first, c.first + 20);
+    }
+  }
+}
+
+// The sysop's cursor block in the viewer, with the meaning of the caller's.
+TEST_F(ViewerTest, SysopCursorKeysPageAndScroll) {
+  const std::string nul(1, '\0');
+  struct Case {
+    std::string keys;
+    int first;
+  } cases[] = {
+      {nul + "\x51", 22},                 // PgDn
+      {nul + "\x51" + nul + "\x49", 1},   // PgDn, PgUp
+      {nul + "\x4F", 30},                 // End
+      {nul + "\x4F" + nul + "\x47", 1},   // End, Home
+      {nul + "\x50" + nul + "\x50", 3},   // Down twice
+      {nul + "\x4F" + nul + "\x48", 29},  // End, Up
+      {nul + "\x53" + nul + "\x4D" + nul + "\x54", 1},  // Delete, Right, Shift-F1: nothing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys.size());
+    SetUp();
+    ConnectSpeed = 2400;  // Up and Down act on a slow line too
+    WriteLines("GUIDE.ANS", 50);
+    pc::QueueKeysForTests(c.keys);
+    EXPECT_EQ(View("GUIDE", ""), kInactive);
+    ExpectPage(Screen(), c.first, c.first + 20);
+    EXPECT_FALSE(Viewer.LeaveViewer);
+  }
+}
+
 TEST_F(ViewerTest, KeyThatChangesNothingRedrawsButOthersAreDropped) {
   WriteLines("GUIDE.ANS", 50);
   EXPECT_EQ(View("GUIDE", "8Q\x1Bx9z"), kInactive);
@@ -181,6 +238,24 @@ TEST_F(ViewerTest, MinutesBlinkBelowFiveAndAreRewrittenOnlyWhenChanged) {
   EXPECT_EQ(screen.Row(1).substr(64), "Time:  59");
   EXPECT_EQ(screen.Attr(73, 1), kFooterAttr);
   EXPECT_EQ(Count(Sent(), "\x1B[1;71H"), 2u);
+}
+
+// Three columns hold the minutes: up to 999 as they are, more as 999.
+TEST_F(ViewerTest, MinutesAboveNineHundredNinetyNineShowAs999) {
+  for (int16_t minutes : {999, 1000, 1001, 3276, 32767}) {
+    SCOPED_TRACE(minutes);
+    SetUp();
+    WriteLines("GUIDE.ANS", 50);
+    Door.TimeLeft = minutes;
+    clock.After(1000, [this] { driver->Type("3"); });
+    EXPECT_EQ(View("GUIDE", ""), kInactive);
+    EXPECT_EQ(Screen().Row(1).substr(64), "Time: 999");
+  }
+  SetUp();
+  WriteLines("GUIDE.ANS", 50);
+  Door.TimeLeft = 100;
+  View("GUIDE", "3");
+  EXPECT_EQ(Screen().Row(1).substr(64), "Time: 100");
 }
 
 TEST_F(ViewerTest, LeavingTheViewer) {

@@ -276,6 +276,37 @@ TEST_F(FindFlowTest, NothingFoundAndEmptyAnswers) {
   EXPECT_EQ(Screen().Row(1), TrimRight(CenterText("Help Topics", 79)));
 }
 
+// Cursor keys in the search's flow: End (ESC [ F) at the menu is no F, End in
+// the form ESC O F in a result is no "find next", a cursor key in the
+// question types nothing, and the results menu takes Down and Esc as the
+// menu does.
+TEST_F(FindFlowTest, CursorKeysAreNeverTheLettersOfTheirSequences) {
+  EXPECT_EQ(Run("\x1B[F\x1BOF\x1B[1;5F"), kInactive);
+  EXPECT_FALSE(HasSent("Find what?"));
+  EXPECT_FALSE(HasSent("Error in user input!"));
+  EXPECT_EQ(Screen().Row(1), TrimRight(CenterText("Help Topics", 79)));
+
+  // Entry 2 of the results opens on its last page, its match marked on row
+  // 21; End keeps the page and marks nothing, where F would mark row 22.
+  EXPECT_EQ(Run("fzmodem\r2\r\x1BOF"), kInactive);
+  auto s = Screen();
+  EXPECT_EQ(s.Row(2), "Protocol line 22");
+  EXPECT_NE(s.Attr(1, 21), kBarAttr);
+  EXPECT_NE(s.Attr(1, 22), kBarAttr);
+  EXPECT_EQ(Run("fzmodem\r2\r\x1BOF\x1BOH"), kInactive);
+  EXPECT_EQ(Screen().Row(2), "Protocol line 1");
+
+  EXPECT_EQ(Run("f\x1B[A\x1BOB\x1B[6~\r"), kInactive);
+  EXPECT_TRUE(HasSent("Find what? \r\n"));
+  EXPECT_FALSE(HasSent("Nothing found"));
+  EXPECT_FALSE(HasSent("Find what? ["));
+
+  EXPECT_EQ(Run("fzmodem\r\x1B[B\r"), kInactive);
+  EXPECT_EQ(Screen().Row(21), "Zmodem resumes a transfer.");
+  EXPECT_EQ(Run("fzmodem\r\x1B" "E"), kInactive);
+  EXPECT_EQ(Screen().Row(1), TrimRight(CenterText("Help Topics", 79)));
+}
+
 TEST_F(FindFlowTest, LeavingTheDoorFromAResult) {
   EXPECT_EQ(Run("fzmodem\r\rS"), -1);
   EXPECT_TRUE(LeaveFlag);

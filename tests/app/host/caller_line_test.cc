@@ -108,4 +108,38 @@ TEST_F(CallerLineChoiceTest, AHandleNotTakenIsNamedWithWhatToSet) {
             "\xFE --socket=" + std::to_string(pipe_fds[1]) + " is not a connected socket");
 }
 
+// BBSDEV.DRP's comm types: stdio is the caller on standard input and output,
+// a type this system has no driver for is named to the sysop, and socket and
+// serial take their descriptor as DOOR32.SYS comm types 2 and 1 do.
+TEST_F(CallerLineChoiceTest, BbsdevCommTypes) {
+  Options options;
+  LineChoice choice = ChooseCallerLine(options, "", true, DropComm::kStdio, -1, false, "stdio");
+  EXPECT_EQ(choice.source, LineSource::kDropStdio);
+  EXPECT_TRUE(choice.remote);
+  EXPECT_TRUE(choice.notes.empty());
+  // What the door is told itself comes first, as for DOOR32.SYS.
+  choice = ChooseCallerLine(options, "telnet:5", true, DropComm::kStdio, -1, false, "stdio");
+  EXPECT_EQ(choice.source, LineSource::kEnvironment);
+  options.SocketFd = pair[0];
+  choice = ChooseCallerLine(options, "", true, DropComm::kStdio, -1, false, "stdio");
+  EXPECT_EQ(choice.source, LineSource::kSocketOption);
+  options.SocketFd = -1;
+
+  choice = ChooseCallerLine(options, "", true, DropComm::kTelnet, pair[0], false, "socket");
+  EXPECT_EQ(choice.source, LineSource::kDropTelnet);
+  EXPECT_EQ(choice.fd, pair[0]);
+  choice = ChooseCallerLine(options, "", true, DropComm::kTelnet, 77, false, "socket");
+  EXPECT_EQ(choice.source, LineSource::kUnusable);
+  ASSERT_EQ(choice.notes.size(), 2u);
+  EXPECT_EQ(choice.notes[0], "\xFE Drop file: comm type socket, handle 77 is not a connected socket");
+
+  choice = ChooseCallerLine(options, "", true, DropComm::kOther, -1, false, "fossil");
+  EXPECT_EQ(choice.source, LineSource::kUnusable);
+  EXPECT_TRUE(choice.remote);
+  ASSERT_EQ(choice.notes.size(), 2u);
+  EXPECT_EQ(choice.notes[0], "\xFE Drop file: comm type fossil is not available on this system");
+  EXPECT_EQ(choice.notes[1],
+            "\xFE Set --socket=N, --connect=ADDRESS or VX_FOSSIL for the caller's line");
+}
+
 }  // namespace

@@ -174,6 +174,40 @@ TEST(OptionsTest, EnvironmentMirrorsAndTheHostsNode) {
   unsetenv("SBBSNNUM");
 }
 
+// The host's BBSDEV_DRP comes after --dropfile and VX_DROPFILE, and is known
+// as a BBSDEV.DRP by where it came from.
+TEST(OptionsTest, TheHostsBbsdevDrpComesAfterTheOthers) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* drop_file_env;
+    std::string drop_file;
+    bool bbsdev;
+  } cases[] = {
+      {{}, nullptr, "/tmp/s1/session", true},
+      {{}, "/env", "/env", false},
+      {{"-d", "/x"}, nullptr, "/x", false},
+      {{"-d", "/x"}, "/env", "/x", false},
+  };
+  setenv("BBSDEV_DRP", "/tmp/s1/session", 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    if (c.drop_file_env) {
+      setenv("VX_DROPFILE", c.drop_file_env, 1);
+    } else {
+      unsetenv("VX_DROPFILE");
+    }
+    Parsed p = Parse(c.args);
+    ASSERT_TRUE(p.ok) << p.error;
+    std::string error;
+    ASSERT_TRUE(TakeEnvironmentOptions(&p.options, &error)) << error;
+    EXPECT_EQ(p.options.DropFile, c.drop_file);
+    EXPECT_EQ(p.options.DropFileIsBbsdev, c.bbsdev);
+    EXPECT_TRUE(NewStyleCall(p.options));
+  }
+  unsetenv("BBSDEV_DRP");
+  unsetenv("VX_DROPFILE");
+}
+
 namespace {
 
 // --help lists every setting TAVLIN.CFG may hold, from the door's table.
@@ -210,7 +244,7 @@ TEST(UsageText, NamesEveryEnvironmentVariable) {
   ASSERT_NE(list, std::string::npos);
   const std::string environment = usage.substr(list, usage.find("\n\n", list) - list);
   for (const char* name :
-       {"VX_DROPFILE", "VX_NODE", "SBBSNNUM", "VX_FOSSIL", "VX_LOCAL", "VX_CHARSET", "VX_DEBUG"}) {
+       {"VX_DROPFILE", "BBSDEV_DRP", "VX_NODE", "SBBSNNUM", "VX_FOSSIL", "VX_LOCAL", "VX_CHARSET", "VX_DEBUG"}) {
     EXPECT_NE(environment.find(name), std::string::npos) << name;
   }
 }

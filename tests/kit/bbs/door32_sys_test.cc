@@ -105,6 +105,8 @@ TEST_F(Door32SysTest, EachLineAndEachDamagedLine) {
       {9, "lots", [] { EXPECT_EQ(Door.TimeLeft, 5); }},
       {9, too_long, [] { EXPECT_EQ(Door.TimeLeft, 5); }},
       {9, "0", [] { EXPECT_EQ(Door.TimeLeft, 0); }},
+      {9, "65535", [] { EXPECT_EQ(Door.TimeLeft, 32767); }},
+      {9, "99999", [] { EXPECT_EQ(Door.TimeLeft, 32767); }},
       {10, "0", [] { EXPECT_FALSE(Door.AnsiGraphics); }},
       {10, "4", [] { EXPECT_TRUE(Door.AnsiGraphics); }},
       {10, "", [] { EXPECT_FALSE(Door.AnsiGraphics); }},

@@ -42,6 +42,13 @@ std::string DoorSys(const std::string& name, const std::string& node = "3",
   return Lines(l);
 }
 
+// A local BBSDEV.DRP without a time limit; `version` and `type` damage it.
+std::string Bbsdev(const std::string& name, const std::string& node = "6",
+                   const std::string& version = "1.0", const std::string& type = "local") {
+  return Lines({version, type, "", name, "k", "80", "25", "Y", "N", "", "", "UTF-8", "en-US",
+                "ANetBBS", "Modern BBS", "Op", "20", node, "Y"});
+}
+
 class DropFileChoiceTest : public BbsFilesTest {
  protected:
   // Sets a file's modification time, seconds relative to now.
@@ -53,11 +60,12 @@ class DropFileChoiceTest : public BbsFilesTest {
     times[1] = times[0];
     ASSERT_EQ(utimensat(AT_FDCWD, dir.File(name).c_str(), times, 0), 0) << name;
   }
-  void Read(const std::string& path, int node = 1, bool given = false) {
+  void Read(const std::string& path, int node = 1, bool given = false, bool bbsdev = false) {
     DropFileRequest r;
     r.path = path;
     r.node = node;
     r.node_given = given;
+    r.bbsdev = bbsdev;
     ReadDropFile(r);
   }
   void Fresh() {
@@ -303,6 +311,117 @@ TEST_F(DropFileChoiceTest, TheChoiceIsLogged) {
   EXPECT_EQ(log[1], "Found " + d + "DOOR32.SYS");
   EXPECT_EQ(log[2], "Found " + d + "DOOR.SYS");
   EXPECT_EQ(log[3], "Reading " + d + "DOOR32.SYS (DOOR32.SYS)");
+}
+
+// BBSDEV.DRP is the newest format: it wins among files written together, and
+// a refused one falls back only to a file the host wrote with it.
+TEST_F(DropFileChoiceTest, BbsdevDrpInADirectory) {
+  struct File {
+    const char* name;
+    std::string text;
+    int age;  // seconds
+  };
+  struct Case {
+    const char* what;
+    std::vector<File> files;
+    int code;            // -1: read
+    const char* caller;  // when read
+    bool refusal_shown;  // the refusal's line went to the local console
+  } cases[] = {
+      {"alone", {{"BBSDEV.DRP", Bbsdev("Newest"), 0}}, -1, "Newest", false},
+      {"lower case", {{"bbsdev.drp", Bbsdev("Lower"), 0}}, -1, "Lower", false},
+      {"beside an older DOOR32.SYS",
+       {{"DOOR32.SYS", Door32("Older"), 3600}, {"BBSDEV.DRP", Bbsdev("Fresh"), 0}},
+       -1,
+       "Fresh",
+       false},
+      {"written together with DOOR32.SYS and the pair",
+       {{"DOOR32.SYS", Door32("Second"), 0},
+        {"DORINFO1.DEF", Dorinfo("THIRD"), 0},
+        {"EXITINFO.BBS", "", 0},
+        {"BBSDEV.DRP", Bbsdev("First"), 3}},
+       -1,
+       "First",
+       false},
+      {"an old one beside a fresh DOOR32.SYS",
+       {{"BBSDEV.DRP", Bbsdev("Stale"), 600}, {"DOOR32.SYS", Door32("Current"), 0}},
+       -1,
+       "Current",
+       false},
+      {"refused, with a DOOR32.SYS written with it",
+       {{"BBSDEV.DRP", Bbsdev("Broken", "6", "2.0"), 0}, {"DOOR32.SYS", Door32("Backup"), 2}},
+       -1,
+       "Backup",
+       true},
+      {"refused beside an old DOOR32.SYS",
+       {{"BBSDEV.DRP", Bbsdev("Broken", "6", "1.0", "telnet"), 0},
+        {"DOOR32.SYS", Door32("Earlier Caller"), 60}},
+       4,
+       "",
+       false},
+      {"refused alone", {{"BBSDEV.DRP", Lines({"1.0", "local", "", "Short"}), 0}}, 4, "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    local.clear();
+    for (const File& f : c.files) {
+      if (f.text.empty()) {
+        WriteBytes(f.name, Bytes(kExitInfoSize, 0));
+      } else {
+        dir.Write(f.name, f.text);
+      }
+      Age(f.name, f.age);
+    }
+    EXPECT_EQ(HaltCode([&] { Read(dir.path()); }), c.code);
+    if (c.code < 0) {
+      EXPECT_EQ(Door.UserName, c.caller);
+      EXPECT_EQ(LocalText().find("BBSDEV.DRP refused: ") != std::string::npos, c.refusal_shown)
+          << LocalText();
+    } else {
+      EXPECT_EQ(Door.UserName, "");
+      EXPECT_EQ(Door.ExitNote.compare(0, 22, "\xFE BBSDEV.DRP refused: "), 0) << Door.ExitNote;
+    }
+  }
+  // The refusal names the file, the line and the fault.
+  Fresh();
+  dir.Write("BBSDEV.DRP", Bbsdev("Broken", "6", "2.0"));
+  EXPECT_EQ(HaltCode([&] { Read(dir.path()); }), 4);
+  EXPECT_EQ(Door.ExitNote, "\xFE BBSDEV.DRP refused: " + dir.File("BBSDEV.DRP") +
+                               " line 1: version '2.0' is not 1.x");
+}
+
+TEST_F(DropFileChoiceTest, BbsdevDrpNamedOrFromTheHost) {
+  // Named with --dropfile: by its name, in any case; nothing else is looked at.
+  dir.Write("bbsdev.drp", Bbsdev("Named"));
+  dir.Write("DOOR32.SYS", Door32("Other"));
+  Read(dir.File("BBSDEV.DRP"));
+  EXPECT_EQ(Door.UserName, "Named");
+  EXPECT_FALSE(Door.ReadExitInfo);
+  EXPECT_EQ(Door.NodeNumber, "6");
+  EXPECT_EQ(Door.DropCharset, "utf8");
+
+  // From BBSDEV_DRP: whatever the file is called.
+  Fresh();
+  dir.Write("session-4711.txt", Bbsdev("Host Given", "8"));
+  Read(dir.File("session-4711.txt"), 1, false, true);
+  EXPECT_EQ(Door.UserName, "Host Given");
+  EXPECT_EQ(Door.NodeNumber, "8");
+  // The node given to the door wins over line 18.
+  Read(dir.File("session-4711.txt"), 4, true, true);
+  EXPECT_EQ(Door.NodeNumber, "4");
+
+  // Missing, or refused with nothing written with it: exit code 4 with a line.
+  Fresh();
+  EXPECT_EQ(HaltCode([&] { Read(dir.File("gone.drp"), 1, false, true); }), 4);
+  EXPECT_EQ(Door.ExitNote, "\xFE Drop file not found: " + dir.File("gone.drp") + " (BBSDEV.DRP)");
+  EXPECT_EQ(HaltCode([&] { Read(dir.File("BBSDEV.DRP")); }), 4);
+  EXPECT_EQ(Door.ExitNote, "\xFE Drop file not found: " + dir.File("BBSDEV.DRP") + " (BBSDEV.DRP)");
+  dir.Write("BBSDEV.DRP", Bbsdev(""));
+  dir.Write("DOOR32.SYS", Door32("Written Together"));
+  EXPECT_EQ(HaltCode([&] { Read(dir.File("BBSDEV.DRP")); }), 4);
+  EXPECT_EQ(Door.ExitNote, "\xFE BBSDEV.DRP refused: " + dir.File("BBSDEV.DRP") +
+                               " line 4: the caller's name is empty");
 }
 
 }  // namespace

@@ -124,7 +124,10 @@ TEST_F(DropFilesTest, DorinfoLineRules) {
       {11, "12abc", [] { EXPECT_EQ(Door.SecurityLevel, 0); }},
       {11, "99999999999", [] { EXPECT_EQ(Door.SecurityLevel, 0); }},
       {12, "$10", [] { EXPECT_EQ(Door.TimeLeft, 16); }},
-      {12, "40000", [] { EXPECT_EQ(Door.TimeLeft, static_cast<int16_t>(40000 - 65536)); }},
+      // Above the field: no limit, never a negative time that ends the call.
+      {12, "40000", [] { EXPECT_EQ(Door.TimeLeft, 32767); }},
+      {12, "32767", [] { EXPECT_EQ(Door.TimeLeft, 32767); }},
+      {12, "-1", [] { EXPECT_EQ(Door.TimeLeft, -1); }},
       {12, "+7 ", [] { EXPECT_EQ(Door.TimeLeft, 7); }},
       {9, std::string(300, 'c'), [] { EXPECT_EQ(Door.UserCity, std::string(255, 'c')); }},
       {7, std::string(40, 'a'), [] { EXPECT_EQ(Door.UserFirstName.size(), 35u); }},
@@ -432,6 +435,37 @@ TEST_F(DropFilesTest, ADosStyleDirectoryIsConvertedAndPutBackInPlace) {
     EXPECT_TRUE(Names() == std::vector<std::string>{"BBS"});  // nothing in the current directory
   }
   unsetenv("VX_DRIVE_C");
+}
+
+// A host's "unlimited" (65535, 99999 minutes) is the most the field holds,
+// in every drop file that gives minutes.
+TEST_F(DropFilesTest, MinutesAboveTheFieldAreTheMostItHolds) {
+  std::vector<std::string> gap(21);
+  gap[0] = "COM0:";
+  const std::vector<std::string> ra = {"joe bloggs", "0", "2400", "20", "G", "x"};
+  for (const char* minutes : {"65535", "99999", "2147483647"}) {
+    SCOPED_TRACE(minutes);
+    Door = DoorState();
+    std::vector<std::string> dorinfo = kDorinfo;
+    dorinfo[11] = minutes;
+    ReadDorinfo(Join(dorinfo));
+    EXPECT_EQ(Door.TimeLeft, 32767) << "DORINFO";
+
+    Door = DoorState();
+    Door.UseDoorSys = true;
+    gap[18] = minutes;
+    dir.Write("DOOR.SYS", Join(gap));
+    GetDorinfo("1", dir.path());
+    EXPECT_EQ(Door.TimeLeft, 32767) << "GAP DOOR.SYS";
+
+    Door = DoorState();
+    Door.UseDoorSys = true;
+    std::vector<std::string> r = ra;
+    r[3] = minutes;
+    dir.Write("DOOR.SYS", Join(r));
+    GetDorinfo("1", dir.path());
+    EXPECT_EQ(Door.TimeLeft, 32767) << "RemoteAccess DOOR.SYS";
+  }
 }
 
 TEST_F(DropFilesTest, DoorSysInBothStyles) {

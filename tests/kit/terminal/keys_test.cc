@@ -25,25 +25,45 @@ void ExpectTime(dos::TimeOfDay got, dos::TimeOfDay want) {
   EXPECT_EQ(got.hundredths, want.hundredths);
 }
 
-TEST_F(KeysTest, FirstCheckAfterStartUpTakesAMinute) {
+// The first clock look after start-up only notes the minute, whatever the
+// time of day (00:00 included); the first minute goes at the first
+// clock-minute change, so a caller given N minutes has between N - 1 and N.
+TEST_F(KeysTest, FirstCheckAfterStartUpTakesNoMinuteTheFirstMinuteChangeDoes) {
   const struct {
     dos::TimeOfDay start;
-    int dropped;
+    int64_t to_next_minute_ms;
   } cases[] = {
-      {Hms(12, 0, 30), 1},
-      {Hms(12, 0, 2), 1},   // slot 0 of the hour, but a minute of the day other than 0
-      {Hms(0, 0, 30), 0},   // minute 0 of the day matches the start value
-      {Hms(23, 59, 59), 1},
+      {Hms(12, 0, 30), 30000},
+      {Hms(12, 0, 2), 58000},  // slot 0 of the hour
+      {Hms(0, 0, 30), 30000},  // minute 0 of the day
+      {Hms(23, 59, 59), 1000},  // the next minute is 00:00 of the next day
   };
   for (const auto& c : cases) {
-    Door = DoorState();  // LastTick and LastMinute start at 0
+    Door = DoorState();  // LastTick 0, no minute seen yet
     Door.TimeLeft = 30;
     clock.Set({2024, 3, 14}, c.start);
     CheckTime();
-    EXPECT_EQ(Door.TimeLeft, 30 - c.dropped) << c.start.hour << ":" << c.start.minute;
-    CheckTime();  // the same minute: nothing more
-    EXPECT_EQ(Door.TimeLeft, 30 - c.dropped);
+    EXPECT_EQ(Door.TimeLeft, 30) << c.start.hour << ":" << c.start.minute;
+    clock.Advance(c.to_next_minute_ms - 10);  // just before the change
+    CheckTime();
+    EXPECT_EQ(Door.TimeLeft, 30);
+    clock.Advance(10);
+    CheckTime();
+    EXPECT_EQ(Door.TimeLeft, 29) << c.start.hour << ":" << c.start.minute;
   }
+}
+
+// A caller given one minute is not dropped at the first look, only at the
+// first minute change.
+TEST_F(KeysTest, OneMinuteLastsToTheFirstMinuteChange) {
+  Door = DoorState();
+  Door.LocalMode = true;
+  Door.TimeLeft = 1;
+  clock.Set({2024, 3, 14}, Hms(12, 0, 5));
+  CheckTime();
+  EXPECT_EQ(Door.TimeLeft, 1);
+  EXPECT_EQ(HaltCode([] { GetKey(); }), 2);
+  ExpectTime(clock.Time(), Hms(12, 1, 0));
 }
 
 TEST_F(KeysTest, EveryClockMinuteChangeTakesAMinute) {

@@ -91,8 +91,8 @@ TEST_F(CharsetLineTest, TelnetEscapesAfterTheTranslation) {
 TEST_F(CharsetLineTest, Utf8KeysAreDecodedAfterTelnet) {
   const int caller = Load("telnet");
   SetCallerCharset(Charset::kUtf8);
-  Write(caller, "1\xE2\x86\xFF\xFB\x03\x91\xC3");
-  EXPECT_EQ(Keys(), "1\x18");
+  Write(caller, "1\xE2\x96\xFF\xFB\x03\x91\xC3");
+  EXPECT_EQ(Keys(), "1\xB0");
   Write(caller, "\xA9\x1B[A\r\0");
   EXPECT_EQ(Keys(), std::string("\x82\x1B[A\r", 5));
 }

@@ -64,8 +64,17 @@ const std::vector<DecodeCase>& DecodeCases() {
       {"ASCII passes", "ab1\x1B[A\r", "ab1\x1B[A\r"},
       {"two bytes: e-acute", "\xC3\xA9", "\x82"},
       {"two bytes: no-break space", "\xC2\xA0", "\xFF"},
-      {"three bytes: arrows and box", "\xE2\x86\x91\xE2\x86\x93\xE2\x95\x94", "\x18\x19\xC9"},
-      {"three bytes: smiling face", "\xE2\x98\xBA", "\x01"},
+      {"three bytes: box and shade", "\xE2\x95\x94\xE2\x96\x91", "\xC9\xB0"},
+      // Glyphs on CP437's control positions would be control keys: ↑ ↓ as
+      // Ctrl-X Ctrl-Y, ☺ as Ctrl-A, ← as ESC, → as Ctrl-Z, • as BEL, ◘ as
+      // backspace, ♪ as CR, ○ as tab, ⌂ as DEL. Each is dropped, and what
+      // follows is kept.
+      {"glyphs of control positions dropped",
+       "\xE2\x86\x91\xE2\x86\x93\xE2\x98\xBA\xE2\x86\x90\xE2\x86\x92\xE2\x80\xA2"
+       "\xE2\x97\x98\xE2\x99\xAA\xE2\x97\x8B\xE2\x8C\x82"
+       "ok",
+       "ok"},
+      {"pasted left arrows then a cursor key", "\xE2\x86\x90\xE2\x86\x90\x1B[A", "\x1B[A"},
       {"four bytes: no CP437 glyph, dropped",
        "a\xF0\x9F\x98\x80"
        "b",
@@ -146,26 +155,29 @@ TEST(Utf8Decode, TableOfCasesCutAnywhere) {
 TEST(Utf8Decode, HeldSequenceAtTheEndOfARead) {
   Utf8Decoder decoder;
   std::string out;
-  const std::string first = "ok\xE2\x86";
+  const std::string first = "ok\xE2\x96";
   decoder.Decode(reinterpret_cast<const uint8_t*>(first.data()), first.size(), out);
   EXPECT_EQ(out, "ok");
   EXPECT_EQ(decoder.Held(), 2u);
   const std::string second = "\x91";
   decoder.Decode(reinterpret_cast<const uint8_t*>(second.data()), second.size(), out);
-  EXPECT_EQ(out, "ok\x18");
+  EXPECT_EQ(out, "ok\xB0");
   EXPECT_EQ(decoder.Held(), 0u);
 }
 
 // Every round trip: each CP437 byte's glyph (the kept controls as
 // themselves) decodes to that byte again, except 0x00, whose glyph is the
-// blank of 0x20.
-TEST(Utf8Decode, EveryGlyphComesBackAsItsByte) {
+// blank of 0x20, and the glyphs of the other control positions (0x01-0x1F,
+// 0x7F), which give no key: typed, they would be controls.
+TEST(Utf8Decode, EveryGlyphComesBackAsItsByteButNoGlyphAsAControl) {
   for (int b = 1; b < 256; ++b) {
     Utf8Decoder decoder;
     std::string out;
-    const std::string& glyph = Utf8ForCaller(static_cast<uint8_t>(b));
+    const uint8_t c = static_cast<uint8_t>(b);
+    const std::string& glyph = Utf8ForCaller(c);
     decoder.Decode(reinterpret_cast<const uint8_t*>(glyph.data()), glyph.size(), out);
-    EXPECT_EQ(out, std::string(1, static_cast<char>(b))) << b;
+    const bool control_glyph = (b < 0x20 || b == 0x7F) && !IsKeptControl(c);
+    EXPECT_EQ(out, control_glyph ? std::string() : std::string(1, static_cast<char>(b))) << b;
   }
 }
 

@@ -76,6 +76,14 @@ const KeyCase kKeys[] = {
     {"Modifiers", true, "\x1B[1;5D\x1B[1;5C\x1B[1;2P\x1B[21;5~\x1B[15;3~\x1B[5;5~\x1B[1;2A",
      Ext(0x73) + Ext(0x74) + Ext(0x54) + Ext(0x67) + Ext(0x6C) + Ext(0x84) + Ext(0x48)},
     {"ShiftTab", true, "\x1B[Z", Ext(0x0F)},
+    // The forms of the shared cursor-key table that xterm does not send:
+    // SyncTERM's PgUp and PgDn, the ANSI-BBS End, and SS3 with a modifier.
+    {"BbsTerminalForms", true, "\x1B[V\x1B[U\x1B[K\x1BO1;5A",
+     Ext(0x49) + Ext(0x51) + Ext(0x4F) + Ext(0x8D)},
+    {"ModifiedCursorKeys", true, "\x1B[1;5B\x1B[6;5~\x1B[1;3H\x1B[4;2~",
+     Ext(0x91) + Ext(0x76) + Ext(0x97) + Ext(0x4F)},
+    // A glyph on a control position of CP437, typed or pasted, is no control.
+    {"GlyphsOfControlsDropped", true, "\xE2\x86\x90\xE2\x86\x92\xE2\x80\xA2x", "x"},
     {"KeypadEnter", true, "\x1BOM", "\r"},
     {"UnknownSequencesGiveNothing", true, "a\x1B[200~\x1B[<0;12;5M\x1B[I\x1B[3;7R\x1B[?1;2cb", "ab"},
     {"EscThenNonAltByte", true, "\x1B,x", "\x1B,x"},
@@ -150,6 +158,9 @@ TEST(KeyDecoderTest, EndOfInputResolvesOrDropsWhatIsHeld) {
 TEST(KeyDecoderTest, AnOverlongSequenceIsSkippedToItsEnd) {
   std::string input = "\x1B[" + std::string(100, '1') + "~ok";
   EXPECT_EQ(DecodeAll(Tty(), input), "ok");
+  // The bound is the caller's line's: 16 bytes with the ESC.
+  EXPECT_EQ(DecodeAll(Tty(), "\x1B[" + std::string(12, '0') + "1;5A"), "");
+  EXPECT_EQ(DecodeAll(Tty(), "\x1B[" + std::string(10, '0') + "1;5A"), Ext(0x8D));
 }
 
 }  // namespace

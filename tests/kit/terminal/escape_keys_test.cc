@@ -1,0 +1,141 @@
+// The caller's escape sequences as keys: every form of the six cursor keys
+// read whole, no timer on the caller's line, the byte that breaks a sequence
+// and the key after a lone ESC given back as the next key; the sysop's cursor
+// block through the menu's and viewer's key read while every other extended
+// key stays a sysop key; and line input dropping whole sequences.
+#include "kit/terminal/escape_keys.h"
+
+#include <gtest/gtest.h>
+
+#include "kit/terminal/line_input.h"
+#include "kit/terminal/terminal_test_fixture.h"
+
+namespace terminal_test {
+namespace {
+
+using EscapeKeysTest = TerminalTest;
+using Kind = CursorKeyRead::Kind;
+using pc::CursorKey;
+
+std::string Extended(uint8_t scan) { return std::string(1, '\0') + static_cast<char>(scan); }
+
+TEST_F(EscapeKeysTest, EveryFormOfTheCursorKeysIsOneKey) {
+  const struct {
+    const char* bytes;
+    CursorKey key;
+  } cases[] = {
+      {"\x1B[A", CursorKey::kUp},     {"\x1BOA", CursorKey::kUp},     {"\x1B[1;5A", CursorKey::kUp},
+      {"\x1B[B", CursorKey::kDown},   {"\x1BOB", CursorKey::kDown},   {"\x1B[5~", CursorKey::kPgUp},
+      {"\x1B[V", CursorKey::kPgUp},   {"\x1B[6~", CursorKey::kPgDn},  {"\x1B[U", CursorKey::kPgDn},
+      {"\x1B[1~", CursorKey::kHome},  {"\x1B[7~", CursorKey::kHome},  {"\x1BOH", CursorKey::kHome},
+      {"\x1B[H", CursorKey::kHome},   {"\x1B[4~", CursorKey::kEnd},   {"\x1B[8~", CursorKey::kEnd},
+      {"\x1B[F", CursorKey::kEnd},    {"\x1BOF", CursorKey::kEnd},    {"\x1B[K", CursorKey::kEnd},
+  };
+  for (const auto& c : cases) {
+    driver->Type(std::string(c.bytes) + "z");
+    const CursorKeyRead read = ReadKeyOrCursor();
+    EXPECT_EQ(read.kind, Kind::kCursor) << c.bytes + 1;
+    EXPECT_EQ(read.cursor, c.key) << c.bytes + 1;
+    EXPECT_EQ(GetKey(), 'z') << "nothing of the sequence is left: " << c.bytes + 1;
+  }
+}
+
+TEST_F(EscapeKeysTest, WhatElseFollowsAnEsc) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    Kind kind;
+    uint8_t next;  // the key the next GetKey gives
+  } cases[] = {
+      {"the Linux console's F1 is one sequence", "\x1B[[Az", Kind::kIgnored, 'z'},
+      {"an unknown sequence is consumed whole", "\x1B[200~z", Kind::kIgnored, 'z'},
+      {"Left is no cursor key of ours", "\x1B[Dz", Kind::kIgnored, 'z'},
+      {"a control byte breaks it and is the next key", "\x1B[1;\rz", Kind::kIgnored, '\r'},
+      {"overlong: the rest is dropped", "\x1B[" + std::string(30, '1') + "~z", Kind::kIgnored, 'z'},
+      {"a lone ESC: the key after it is put back", "\x1B" "E", Kind::kEscape, 'E'},
+      {"ESC ESC", "\x1B\x1Bz", Kind::kEscape, 0x1B},
+      {"ESC then a digit", "\x1B" "8", Kind::kEscape, '8'},
+  };
+  for (const auto& c : cases) {
+    driver->Type(c.bytes);
+    EXPECT_EQ(ReadKeyOrCursor().kind, c.kind) << c.name;
+    EXPECT_EQ(GetKey(), c.next) << c.name;
+    driver->incoming.clear();
+  }
+}
+
+// No timer on the caller's line: the bytes of a key that come a minute
+// apart (a slow or congested line) are still one key.
+TEST_F(EscapeKeysTest, ASlowLineNeverSplitsAKey) {
+  driver->Type("\x1B");
+  clock.After(60000, [this] { driver->Type("["); });
+  clock.After(120000, [this] { driver->Type("6~x"); });
+  const CursorKeyRead read = ReadKeyOrCursor();
+  EXPECT_EQ(read.kind, Kind::kCursor);
+  EXPECT_EQ(read.cursor, CursorKey::kPgDn);
+  EXPECT_EQ(GetKey(), 'x');
+}
+
+// The sysop's cursor block reaches the menu's and viewer's key read; every
+// other extended key stays a sysop key there, and GetKey consumes all of
+// them as before.
+TEST_F(EscapeKeysTest, SysopCursorBlockReachesTheKeyReadOtherExtendedKeysStaySysopKeys) {
+  const struct {
+    uint8_t scan;
+    CursorKey key;
+  } cursor_keys[] = {{0x48, CursorKey::kUp},   {0x50, CursorKey::kDown}, {0x49, CursorKey::kPgUp},
+                     {0x51, CursorKey::kPgDn}, {0x47, CursorKey::kHome}, {0x4F, CursorKey::kEnd}};
+  for (const auto& c : cursor_keys) {
+    pc::QueueKeysForTests(Extended(c.scan));
+    const CursorKeyRead read = ReadKeyOrCursor();
+    EXPECT_EQ(read.kind, Kind::kCursor) << int(c.scan);
+    EXPECT_EQ(read.cursor, c.key) << int(c.scan);
+  }
+  // Delete (0x53 would be S), Right (0x4D, M), Shift-F1 (0x54, T), Insert,
+  // Left, Ctrl-Up: consumed, never read as letters.
+  pc::QueueKeysForTests(Extended(0x53) + Extended(0x4D) + Extended(0x54) + Extended(0x52) +
+                        Extended(0x4B) + Extended(0x8D) + "q");
+  CursorKeyRead read = ReadKeyOrCursor();
+  EXPECT_EQ(read.kind, Kind::kChar);
+  EXPECT_EQ(read.ch, 'q');
+  // F10 still hides the status lines in the key read of its own.
+  Door.StatusLineOn = true;
+  pc::QueueKeysForTests(Extended(0x44) + "w");
+  read = ReadKeyOrCursor();
+  EXPECT_EQ(read.ch, 'w');
+  EXPECT_FALSE(Door.StatusLineOn);
+  // GetKey consumes the cursor keys as sysop keys, as it always did.
+  pc::QueueKeysForTests(Extended(0x50) + Extended(0x51) + "e");
+  EXPECT_EQ(GetKey(), 'e');
+  EXPECT_FALSE(Door.ExtendedKey);
+}
+
+TEST_F(EscapeKeysTest, LineInputDropsWholeSequences) {
+  driver->Type("ab\x1B[Ac\x1BOB\x1B[1;5Dd\x1B[6~\x1B[[Ae\r");
+  EXPECT_EQ(InputLine("", 0, 30), "abcde");
+  EXPECT_EQ(Sent(), "abcde\r\n");
+  ClearOutput();
+  // The key after a lone ESC is typed; a control byte that breaks a
+  // sequence is a key of its own (here Enter).
+  driver->Type("\x1Bx\x1B[2\r");
+  EXPECT_EQ(InputLine("", 0, 30), "x");
+  EXPECT_EQ(Sent(), "x\r\n");
+  ClearOutput();
+  // Nothing typed but a cursor key: the line is empty.
+  driver->Type("\x1B[A\x1B[B\r");
+  EXPECT_EQ(InputLine("", 0, 30, true), "");
+  EXPECT_EQ(Sent(), "\r\n");
+}
+
+TEST_F(EscapeKeysTest, APutBackKeyComesFirstFromEitherRead) {
+  PutBackKey('k');
+  driver->Type("m");
+  EXPECT_EQ(GetKey(), 'k');
+  EXPECT_EQ(GetKey(), 'm');
+  PutBackKey('\r');
+  EXPECT_EQ(ReadRawKey(), '\r');
+  EXPECT_EQ(Door.HeldKey, -1);
+}
+
+}  // namespace
+}  // namespace terminal_test
