@@ -4,7 +4,7 @@
 // one, and one whose text is the input's too). The first byte chooses ANSI
 // or not, the screen length (1 to 255, as EXITINFO.BBS may say) and the
 // minutes left; the keys are the bytes up to the first 0xFF, the fuzzed
-// topic what follows (of the keys, the first 256 are typed). When the keys
+// topic what follows (of the keys, the first 64 are typed). When the keys
 // run out the fake clock jumps to each deadline, so the inactivity drop
 // (after two minutes here) or the time limit ends the call without a real
 // wait. The door may end with an exit code, but must never crash,
@@ -41,19 +41,29 @@
 namespace {
 
 constexpr size_t kMaxInput = 8192;
-// Keys past this many are not typed: every key may redraw a whole screen,
-// and a few hundred reach every page, question and way back there is.
-constexpr size_t kMaxKeys = 256;
+// Keys past this many are not typed: every key may redraw much of a
+// screen, and a few dozen reach every page, question and way back there is.
+constexpr size_t kMaxKeys = 64;
 
-// The scripted line; with hang_up_after_keys the caller hangs up once the
-// door has read the last key, so the call ends at the next clock check
+// The scripted line, without a record of what is sent (a session sends
+// hundreds of kilobytes); with hang_up_after_keys the caller hangs up once
+// the door has read the last key, so the call ends at the next clock check
 // instead of waiting for the inactivity drop.
 class SessionDriver : public fossil::FakeDriver {
  public:
   void Call(fossil::Registers& regs) override {
-    const bool receive = regs.ah() == 0x02;
-    FakeDriver::Call(regs);
-    if (receive && hang_up_after_keys && incoming.empty()) carrier = false;
+    switch (regs.ah()) {
+      case 0x01:
+        regs.ax = 0x6000;  // taken; room for more
+        return;
+      case 0x02: {
+        FakeDriver::Call(regs);
+        if (hang_up_after_keys && incoming.empty()) carrier = false;
+        return;
+      }
+      default:
+        FakeDriver::Call(regs);
+    }
   }
   bool hang_up_after_keys = false;
 };
@@ -133,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // status line every five seconds of the clock: a drop after two minutes
   // (the bell at the first) instead of five keeps that cost small.
   Door.IdleLimit = 2;
-  Door.StatusLineOn = true;
+  Door.StatusLineOn = (mode & 128) != 0;
   Door.ReadExitInfo = false;
   Door.UserName = "JOHN SMITH";
   Door.UserCity = "SPRINGFIELD";
@@ -166,9 +176,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SessionDriver& driver = *loaded;
   fossil::LoadDriver(std::move(loaded));
   driver.record_calls = false;
-  // One call in two ends when the keys do, its caller's text not mirrored
-  // on the local screen (the dearest part of a redraw; the local side has
-  // the ANSI target of its own); the other waits for the drop, mirrored.
+  // One call in two ends when the keys do, without the status lines and
+  // without the caller's text mirrored on the local screen (the dearest
+  // parts of a redraw; the local side has the ANSI target of its own); the
+  // other waits for the drop, with both.
   driver.hang_up_after_keys = (mode & 128) == 0 && !keys.empty();
   Door.SnoopOn = (mode & 128) != 0;
   driver.Type(keys);
