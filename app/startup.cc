@@ -1,5 +1,6 @@
 // The help door's start-up sequence, its main loop and its ending. This is
-// where the pieces are wired together: the search's key goes to the menu.
+// where the pieces are wired together: the search's key goes to the menu,
+// the library's character set to ShowFile.
 #include "app/startup.h"
 
 #include "app/door/door.h"
@@ -15,10 +16,12 @@
 #include "app/library/catalogue.h"
 #include "app/library/config.h"
 #include "app/library/library.h"
+#include "app/library/library_charset.h"
 #include "kit/bbs/door_state.h"
 #include "kit/bbs/drop_files.h"
 #include "kit/bbs/file_utils.h"
 #include "kit/bbs/text_utils.h"
+#include "kit/console/show_file.h"
 #include "kit/terminal/caller_terminal.h"
 #include "kit/terminal/fossil.h"
 #include "kit/terminal/output.h"
@@ -44,6 +47,8 @@ void StartUp() {
   Door.ProgramTitle = "Tavlin v1.3";
   Door.ShowSysopInfo = false;
   AddSearchToMenu();
+  // Topics shown through ShowFile are read in the library's character set.
+  ShowFileReadsUtf8 = LibraryFileIsUtf8;
 
   if (!ReadConfiguration()) dos::Halt(8);
   ReadCallersDropFile();
@@ -56,13 +61,12 @@ void StartUp() {
     ReportLineProblem();
   } else {
     // The one message a sysop sees who has not told the door where the
-    // caller is; on standard error too where the local console is not shown.
-    const char* const lines[] = {
-        "\xFE Fossil not Found Error",
-        "  Set VX_FOSSIL to the line: stdio, socket:N, telnet:N, serial or tcp:ADDR"};
+    // caller is (or gave it a line it could not take: then what to change);
+    // on standard error too where the local console is not shown.
+    const std::string lines[] = {"\xFE Fossil not Found Error", FossilNotFoundAdvice()};
     LocalPrintLn(0, 15, 1, lines[0]);
     LocalPrintLn(0, 7, 0, lines[1]);
-    for (const char* line : lines) CopyToStandardErrorWhereUnseen(line);
+    for (const std::string& line : lines) CopyToStandardErrorWhereUnseen(line);
     dos::Halt(0);
   }
   SetCallerCharset(

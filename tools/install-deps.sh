@@ -5,17 +5,20 @@
 #   sh tools/install-deps.sh build   what make, make demo and make install need
 #   sh tools/install-deps.sh test    that and everything the tests, make fuzz,
 #                                    make deb and make screenshots use (default)
+#   sh tools/install-deps.sh list    prints the packages of both, one a line
 set -e
-# The door itself: a C++17 compiler, cmake and ninja.
-BUILD_PACKAGES="cmake ninja-build g++"
+# The door itself: a C++17 compiler, cmake, ninja and make.
+BUILD_PACKAGES="cmake ninja-build g++ make"
 # The tests: GoogleTest, libvterm (the caller's terminal of the end-to-end
 # tests), faketime, tmux, strace, telnet and socat (tests that run the door under
 # them), clang and its runtimes for make fuzz (-fsanitize=fuzzer,address),
 # and the sysop's tools the packaging tests run: dpkg-dev (dpkg-shlibdeps,
 # dpkg-gencontrol), lintian, groff and man-db (the manual page), ansilove
-# (make screenshots).
+# (make screenshots), systemd (systemd-analyze verify and
+# systemd-socket-activate for the help line's units; installing the package
+# does not make it the machine's init).
 TEST_PACKAGES="clang libclang-rt-dev pkg-config libgtest-dev libgmock-dev libvterm-dev faketime
-tmux strace telnet socat dpkg-dev lintian groff man-db ansilove"
+tmux strace telnet socat dpkg-dev lintian groff man-db ansilove systemd"
 
 case ${1:-test} in
   build)
@@ -27,8 +30,12 @@ case ${1:-test} in
     PACKAGES=$BUILD_PACKAGES
     ;;
   test) PACKAGES="$BUILD_PACKAGES $TEST_PACKAGES" ;;
+  list)
+    for p in $BUILD_PACKAGES $TEST_PACKAGES; do echo "$p"; done
+    exit 0
+    ;;
   *)
-    echo "usage: sh tools/install-deps.sh [build|test]" >&2
+    echo "usage: sh tools/install-deps.sh [build|test|list]" >&2
     exit 2
     ;;
 esac

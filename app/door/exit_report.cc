@@ -1,5 +1,6 @@
 // Exit codes, their messages, and the seven-line run-time error report that
-// goes to standard output and PROG_ERR.LOG.
+// goes to standard output and PROG_ERR.LOG, with a line after it naming the
+// file the error came from.
 #include "app/door/exit_report.h"
 
 #include <memory>
@@ -9,9 +10,12 @@
 #include "kit/bbs/file_utils.h"
 #include "kit/bbs/text_utils.h"
 #include "kit/terminal/startup.h"
+#include "platform/dos/env.h"
 #include "platform/dos/exit.h"
+#include "platform/dos/file_in_hand.h"
 #include "platform/dos/files.h"
 #include "platform/pc/local_display.h"
+#include "platform/pc/standard_error_text.h"
 
 namespace {
 
@@ -71,7 +75,7 @@ std::string Description(int16_t number) {
 }
 
 // ExitReport is writing the report of the run-time error the call ended
-// with; a fault that leaves it (a log that cannot be written) keeps it set.
+// with; a fault that leaves it keeps it set.
 bool g_reporting = false;
 
 std::vector<std::string> ReportLines(int16_t code, uint16_t segment, uint16_t offset) {
@@ -86,18 +90,55 @@ std::vector<std::string> ReportLines(int16_t code, uint16_t segment, uint16_t of
   };
 }
 
-// The seven lines where the exit message goes, then appended to PROG_ERR.LOG.
-void ReportRunTimeError(int16_t code, uint16_t segment, uint16_t offset) {
+// The line after the report: where the error came from and how to learn
+// more.
+std::string WhereToLookLine(const dos::FileInHand& file) {
+  const std::string advice = "run 'tavlin --check' in the door directory for more";
+  if (file.path.empty()) return "\xFE Run 'tavlin --check' in the door directory for more";
+  pc::KeepHostText(file.path);
+  std::string where = "\xFE The error came from " + file.path;
+  if (file.line > 0) where += ", line " + IntToText(file.line);
+  return where + ": " + advice;
+}
+
+std::string LogFailureLine(int number) {
+  std::string dir;
+  if (!dos::GetCurrentDir(&dir)) dir = ".";
+  pc::KeepHostText(dir);
+  return "\xFE PROG_ERR.LOG cannot be written in " + dir + " (" +
+         Description(static_cast<int16_t>(number)) +
+         "): the door directory must be writable by the door's user";
+}
+
+// The seven lines where the exit message goes, the line naming the file the
+// error came from, then the seven lines appended to PROG_ERR.LOG.
+void ReportRunTimeError(int16_t code, uint16_t segment, uint16_t offset,
+                        const dos::FileInHand& file) {
   const std::vector<std::string> lines = ReportLines(code, segment, offset);
   // The report reaches standard output first, so that a log that cannot be
   // written still leaves the sysop the report on the console.
   for (const std::string& line : lines) WriteStdoutLine(line);
-  const std::string log_name = "PROG_ERR.LOG";
-  std::unique_ptr<dos::TextWriter> log = FileExists(log_name)
-                                             ? dos::TextWriter::Append(log_name)
-                                             : dos::TextWriter::Create(log_name);
-  for (const std::string& line : lines) log->WriteLine(line);
-  log->Close();
+  WriteStdoutLine(WhereToLookLine(file));
+  // PROG_ERR.LOG that cannot be written (a door directory the door's user
+  // may not write, a full disk) is said so, with the report on standard
+  // error for the host's log; the exit code stays the error's own.
+  std::string failure;
+  try {
+    const std::string log_name = "PROG_ERR.LOG";
+    std::unique_ptr<dos::TextWriter> log = FileExists(log_name)
+                                               ? dos::TextWriter::Append(log_name)
+                                               : dos::TextWriter::Create(log_name);
+    for (const std::string& line : lines) log->WriteLine(line);
+    log->Close();
+  } catch (const dos::RunTimeFault& fault) {
+    failure = LogFailureLine(fault.number);
+  }
+  if (failure.empty()) return;
+  WriteStdoutLine(failure);
+  std::string copy;
+  for (const std::string& line : lines) copy += line + "\r\n";
+  copy += failure + "\r\n";
+  pc::CopyExitTextToStandardError(copy.data(), static_cast<int>(copy.size()));
 }
 
 }  // namespace
@@ -154,7 +195,7 @@ void ExitReport() {
   }
   g_reporting = true;
   ReportRunTimeError(static_cast<int16_t>(dos::ExitCode()), dos::ErrorSegment(),
-                     dos::ErrorOffset());
+                     dos::ErrorOffset(), dos::ErrorFile());
   g_reporting = false;
   dos::ClearErrorLocation();
 }
@@ -179,7 +220,7 @@ void ExitFaultReport(int number, uint16_t segment, uint16_t offset) {
       g_reporting = false;  // a log that cannot be written: the report is on the console
     }
   }
-  if (!same) ReportRunTimeError(static_cast<int16_t>(number), segment, offset);
+  if (!same) ReportRunTimeError(static_cast<int16_t>(number), segment, offset, {});
 }
 
 std::string ErrorDescription(int16_t number) {

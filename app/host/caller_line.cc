@@ -14,6 +14,9 @@
 
 namespace {
 
+// The advice of the line chosen for this call.
+std::string g_advice;
+
 std::string Number(int n) {
   return std::to_string(n);
 }
@@ -73,6 +76,8 @@ LineChoice ChooseCallerLine(const Options& options, const std::string& vx_fossil
       choice.source = LineSource::kUnusable;
       choice.notes = {"\xFE --socket=" + Number(choice.fd) + " is not a connected socket",
                       "\xFE Give the descriptor the BBS passes the caller's socket on"};
+      choice.advice = "  Change --socket=" + Number(choice.fd) +
+                      " to the descriptor of the caller's connected socket";
     }
   } else if (!options.Connect.empty()) {
     choice.source = LineSource::kConnectOption;
@@ -90,6 +95,8 @@ LineChoice ChooseCallerLine(const Options& options, const std::string& vx_fossil
           "\xFE Drop file: comm type " + (comm_name.empty() ? "2" : comm_name) + ", handle " +
               Number(handle) + " is not a connected socket",
           "\xFE Set --socket=N, --connect=ADDRESS or VX_FOSSIL for the caller's line"};
+      choice.advice =
+          "  Have the BBS write the caller's socket in the drop file, or give --socket=N";
     }
   } else if (comm == DropComm::kSerial) {
     choice.fd = handle;
@@ -101,6 +108,7 @@ LineChoice ChooseCallerLine(const Options& options, const std::string& vx_fossil
           "\xFE Drop file: comm type " + (comm_name.empty() ? "1" : comm_name) + ", handle " +
               Number(handle) + " is not an open serial line",
           "\xFE Set VX_FOSSIL=serial, --socket=N or --connect=ADDRESS"};
+      choice.advice = "  Have the BBS write the caller's open serial line in the drop file";
     }
   } else if (comm == DropComm::kStdio) {
     choice.source = LineSource::kDropStdio;
@@ -168,6 +176,7 @@ void StartCallerLine() {
     if (loaded && !Door.OutBuffOn) SetFlowControl();
   }
   if (choice.remote) Door.LocalMode = false;
+  g_advice = choice.advice;
   if (!pc::LocalDisplayStarted()) pc::StartLocalDisplay(DisplayLine(choice));
   for (const std::string& note : choice.notes) LineNote(note);
 }
@@ -192,6 +201,11 @@ void StartLocalDisplayBeforeExit() {
   // standard output that is no terminal may be the caller's.
   if (NewStyleCall(CommandOptions)) line.quiet = true;
   pc::StartLocalDisplay(line);
+}
+
+std::string FossilNotFoundAdvice() {
+  if (!g_advice.empty()) return g_advice;
+  return "  Set VX_FOSSIL to the line: stdio, socket:N, telnet:N, serial or tcp:ADDR";
 }
 
 void ReportLineProblem() {

@@ -27,6 +27,10 @@ struct LineChoice {
   std::string name;                // the VX_FOSSIL value or the --connect address
   bool remote = false;             // the call is remote whatever the drop file's port says
   std::vector<std::string> notes;  // local lines saying why a handle was not taken
+  // The line under "Fossil not Found Error" when the call ends there: what
+  // to change (the option or the BBS's handle); empty: the default, which
+  // names VX_FOSSIL.
+  std::string advice;
 };
 
 // The choice for these options, this VX_FOSSIL value, whether this is a
@@ -49,6 +53,11 @@ void StartCallerLine();
 // what the options and the environment name, so the early lines and the
 // exit message are shown and none of it goes out on the caller's line.
 void StartLocalDisplayBeforeExit();
+
+// The line under "Fossil not Found Error" for the line StartCallerLine
+// chose: what to change for an unusable --socket or drop-file handle,
+// otherwise the VX_FOSSIL values.
+std::string FossilNotFoundAdvice();
 
 // After the port is opened: a local line with the reason the driver could
 // not set up its line (a connect-back that found nobody), if any.

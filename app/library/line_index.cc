@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "app/library/library_charset.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/exit.h"
 #include "platform/dos/paths.h"
@@ -52,10 +53,11 @@ int ByteAt(TopicLines* lines, uint64_t offset) {
 }
 
 // From pos (a line start before end), the offset where the next line starts,
-// at most end; the line's first 255 bytes go to *line when it is given. A
+// at most end; the line's first `keep` raw bytes go to *line when it is given. A
 // Ctrl-Z or the end of the file ends the line with the data (its offset is
 // then returned).
-uint64_t ScanLine(TopicLines* lines, uint64_t pos, uint64_t end, std::string* line) {
+uint64_t ScanLine(TopicLines* lines, uint64_t pos, uint64_t end, std::string* line,
+                  size_t keep = kLineLength) {
   for (;;) {
     if (pos >= end) return end;
     int b = ByteAt(lines, pos);
@@ -67,7 +69,7 @@ uint64_t ScanLine(TopicLines* lines, uint64_t pos, uint64_t end, std::string* li
     while (i < stop) {
       const char c = data[i];
       if (c == '\n' || c == '\r' || c == kCtrlZ) break;
-      if (line && line->size() < kLineLength) line->push_back(c);
+      if (line && line->size() < keep) line->push_back(c);
       ++i;
     }
     pos = lines->buffer_offset + i;
@@ -155,6 +157,7 @@ void OpenTopicFile(const std::string& path, TopicLines* lines) {
   std::FILE* f = std::fopen(host.c_str(), "rb");
   if (!f) RaiseFromErrno(errno ? errno : ENOENT, dos::FileOp::kOpen);
   lines->file.reset(f);
+  lines->utf8 = LibraryFileIsUtf8(path);
 }
 
 void OpenTopicLines(const std::string& path, TopicLines* lines, const SizingLook& look) {
@@ -166,12 +169,20 @@ bool NextTopicLine(TopicLines* lines, uint64_t* pos, std::string* line) {
   line->clear();
   const int b = ByteAt(lines, *pos);
   if (b < 0 || b == kCtrlZ) return false;
-  *pos = ScanLine(lines, *pos, std::numeric_limits<uint64_t>::max(), line);
+  if (!lines->utf8) {
+    *pos = ScanLine(lines, *pos, std::numeric_limits<uint64_t>::max(), line);
+    return true;
+  }
+  std::string raw;
+  *pos = ScanLine(lines, *pos, std::numeric_limits<uint64_t>::max(), &raw,
+                  RawLineBytes(true, kLineLength));
+  *line = LibraryLine(raw, true, kLineLength);
   return true;
 }
 
 void CloseTopicLines(TopicLines* lines) {
   lines->file.reset();
+  lines->utf8 = false;
   lines->marks.clear();
   lines->marks.shrink_to_fit();
   lines->count = 0;
@@ -209,9 +220,9 @@ std::string ReadLineAt(TopicLines* lines, int32_t i) {
   }
   std::string line;
   if (pos < end && ByteAt(lines, pos) >= 0) {
-    const uint64_t next = ScanLine(lines, pos, end, &line);
+    const uint64_t next = ScanLine(lines, pos, end, &line, RawLineBytes(lines->utf8, kLineLength));
     lines->cursor_line = i + 1;
     lines->cursor_offset = next;
   }
-  return line;
+  return lines->utf8 ? LibraryLine(line, true, kLineLength) : line;
 }

@@ -16,6 +16,7 @@ namespace {
 int g_exit_code = 0;
 uint16_t g_error_segment = 0;
 uint16_t g_error_offset = 0;
+FileInHand g_error_file;
 ExitProc g_exit_proc = nullptr;
 ExitProc g_before_exit_proc = nullptr;
 ExitFaultProc g_exit_fault_proc = nullptr;
@@ -29,7 +30,7 @@ void Halt(int code) {
 void RunError(int number, uint16_t segment, uint16_t offset) {
   // A location of 0:0 would read as an ordinary exit; keep it non-zero.
   if (segment == 0 && offset == 0) offset = 1;
-  throw RunTimeFault{number, segment, offset};
+  throw RunTimeFault{number, segment, offset, CurrentFileInHand()};
 }
 
 uint16_t SourceFileNumber(const char* file) {
@@ -63,6 +64,9 @@ void ClearErrorLocation() {
 bool ErrorLocationSet() {
   return g_error_segment != 0 || g_error_offset != 0;
 }
+const FileInHand& ErrorFile() {
+  return g_error_file;
+}
 
 void SetExitProc(ExitProc proc) {
   g_exit_proc = proc;
@@ -79,8 +83,9 @@ void SetExitFaultProc(ExitFaultProc proc) {
 namespace {
 
 // Records how the body ended: the exit code and, for a run-time error, its location.
-void RecordEnd(int code, uint16_t segment, uint16_t offset) {
+void RecordEnd(int code, uint16_t segment, uint16_t offset, const FileInHand& file = {}) {
   g_exit_code = code;
+  g_error_file = file;
   g_error_segment = segment;
   g_error_offset = offset;
 }
@@ -109,7 +114,7 @@ int RunProgram(void (*body)()) {
   } catch (const HaltRequest& h) {
     RecordEnd(h.code, 0, 0);
   } catch (const RunTimeFault& f) {
-    RecordEnd(f.number, f.segment, f.offset);
+    RecordEnd(f.number, f.segment, f.offset, f.file);
   } catch (const std::bad_alloc&) {
     RecordEnd(203, SourceFileNumber(__FILE__), static_cast<uint16_t>(__LINE__));
   } catch (const std::out_of_range&) {
@@ -146,6 +151,7 @@ int RunProgram(void (*body)()) {
 void ResetExitStateForTests() {
   g_exit_code = 0;
   g_error_segment = g_error_offset = 0;
+  g_error_file = FileInHand();
   g_exit_proc = nullptr;
   g_before_exit_proc = nullptr;
   g_exit_fault_proc = nullptr;

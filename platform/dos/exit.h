@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/dos/file_in_hand.h"
+
 namespace dos {
 
 // Thrown by Halt; carries the process exit code.
@@ -13,11 +15,13 @@ struct HaltRequest {
 };
 
 // Thrown by RunError; a fatal run-time error with its number and location.
-// The location is (source file number, line) of the place that raised it.
+// The location is (source file number, line) of the place that raised it;
+// `file` is the file being read when it was raised.
 struct RunTimeFault {
   int number;
   uint16_t segment;
   uint16_t offset;
+  FileInHand file = {};
 };
 
 [[noreturn]] void Halt(int code);
@@ -35,6 +39,9 @@ uint16_t ErrorSegment();
 uint16_t ErrorOffset();
 void ClearErrorLocation();
 bool ErrorLocationSet();
+// The file the run-time error that ended the program came from (path empty
+// when none was being read, or for an ordinary exit).
+const FileInHand& ErrorFile();
 
 using ExitProc = void (*)();
 // Installs the exit procedure; a previously installed one is not kept.

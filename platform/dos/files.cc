@@ -4,6 +4,7 @@
 // failure into the n-th operation.
 #include "platform/dos/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -15,6 +16,7 @@
 
 #include "platform/dos/errors.h"
 #include "platform/dos/exit.h"
+#include "platform/dos/file_in_hand.h"
 #include "platform/dos/paths.h"
 
 namespace dos {
@@ -182,15 +184,33 @@ size_t ReadAt(int fd, uint8_t* data, size_t len, uint64_t offset, int line) {
 // ---- TextReader ----------------------------------------------------------
 
 std::unique_ptr<TextReader> TextReader::Open(const std::string& path) {
+  OpeningFile opening(path);
   std::string host = Resolve(path, __LINE__);
+  opening.ResolvedTo(host);
   std::unique_ptr<TextReader> reader(new TextReader());
   reader->fd_ = OpenHost(host, O_RDONLY, Kind::kReadRegular, __LINE__);
   reader->buf_.resize(kReadBuffer);
+  reader->token_ = FileOpened(host, &reader->line_);
   return reader;
 }
 
 TextReader::~TextReader() {
   if (fd_ >= 0) close(fd_);
+  if (token_) FileClosed(token_);
+}
+
+// A line is begun by its first byte, so an error raised while a line is
+// read names that line; the LF of a CR LF begins none.
+int TextReader::Take() {
+  const int c = buf_[pos_++];
+  if (c == '\n' && after_cr_) {
+    after_cr_ = false;
+    return c;
+  }
+  if (at_line_start_) ++line_;
+  at_line_start_ = c == '\n' || c == '\r';
+  after_cr_ = c == '\r';
+  return c;
 }
 
 bool TextReader::Fill() {
@@ -225,16 +245,16 @@ int TextReader::Peek() {
 }
 
 int TextReader::Get() {
-  return Eof() ? -1 : buf_[pos_++];
+  return Eof() ? -1 : Take();
 }
 
 std::string TextReader::ReadLine(size_t max) {
   std::string line;
   while (!Eof()) {
-    int c = buf_[pos_++];
+    int c = Take();
     if (c == '\n') break;
     if (c == '\r') {
-      if (Peek() == '\n') ++pos_;
+      if (Peek() == '\n') Take();
       break;
     }
     if (line.size() < max) line += static_cast<char>(c);
@@ -244,6 +264,8 @@ std::string TextReader::ReadLine(size_t max) {
 
 void TextReader::Close() {
   if (fd_ >= 0) close(fd_);
+  if (token_) FileClosed(token_);
+  token_ = 0;
   fd_ = -1;
   eof_ = true;
   pos_ = len_ = 0;
@@ -334,7 +356,9 @@ void TextWriter::Close() {
 
 std::unique_ptr<RecordFile> RecordFile::Open(const std::string& path, size_t record_size,
                                              OpenMode mode) {
+  OpeningFile opening(path);
   std::string host = Resolve(path, __LINE__);
+  opening.ResolvedTo(host);
   if (record_size == 0) FAIL(kErrRangeCheck);
   std::unique_ptr<RecordFile> file(new RecordFile());
   const int flags = mode == OpenMode::kReadWrite  ? O_RDWR
@@ -342,6 +366,7 @@ std::unique_ptr<RecordFile> RecordFile::Open(const std::string& path, size_t rec
                                                   : O_RDONLY | O_NOFOLLOW;
   file->fd_ = OpenHost(host, flags, Kind::kReadRegular, __LINE__);
   file->record_size_ = record_size;
+  file->token_ = FileOpened(host, nullptr);
   return file;
 }
 
@@ -356,6 +381,7 @@ std::unique_ptr<RecordFile> RecordFile::Create(const std::string& path, size_t r
 
 RecordFile::~RecordFile() {
   if (fd_ >= 0) close(fd_);
+  if (token_) FileClosed(token_);
 }
 
 uint64_t RecordFile::RecordCount() {
@@ -400,6 +426,8 @@ void RecordFile::Write(const uint8_t* record) {
 }
 
 void RecordFile::Close() {
+  if (token_) FileClosed(token_);
+  token_ = 0;
   if (fd_ < 0) return;
   int fd = fd_;
   fd_ = -1;
@@ -409,7 +437,10 @@ void RecordFile::Close() {
 // ---- Whole files ---------------------------------------------------------
 
 std::vector<uint8_t> ReadWholeFile(const std::string& path) {
+  // Being read from the start to the end: the file in hand throughout.
+  OpeningFile opening(path);
   std::string host = Resolve(path, __LINE__);
+  opening.ResolvedTo(host);
   int fd = OpenHost(host, O_RDONLY, Kind::kReadRegular, __LINE__);
   std::vector<uint8_t> data;
   uint8_t chunk[kWriteBuffer];
@@ -549,6 +580,52 @@ bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& da
     close(dfd);
   }
   return owner_kept;
+}
+
+namespace {
+
+bool IsLeftoverOf(const std::string& entry, const std::string& name) {
+  // "." + name + "." + six characters of mkstemp's alphabet.
+  if (entry.size() != name.size() + 8 || entry[0] != '.' || entry[name.size() + 1] != '.') {
+    return false;
+  }
+  if (!SameCaseBlind(entry.substr(1, name.size()), name)) return false;
+  for (size_t i = name.size() + 2; i < entry.size(); ++i) {
+    const char c = entry[i];
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> RemoveReplacementLeftovers(const std::string& directory,
+                                                    const std::vector<std::string>& names) {
+  std::vector<std::string> removed;
+  std::string host;
+  if (!ResolvePath(directory, &host, nullptr)) return removed;
+  if (host.empty()) host = ".";
+  if (host.back() != '/') host += '/';
+  DIR* d = opendir(host.c_str());
+  if (!d) return removed;
+  std::vector<std::string> found;
+  while (dirent* e = readdir(d)) {
+    const std::string entry = e->d_name;
+    for (const std::string& name : names) {
+      if (IsLeftoverOf(entry, name)) found.push_back(entry);
+    }
+  }
+  closedir(d);
+  for (const std::string& entry : found) {
+    struct stat st;
+    const std::string path = host + entry;
+    if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && unlink(path.c_str()) == 0) {
+      removed.push_back(entry);
+    }
+  }
+  return removed;
 }
 
 void RenameFile(const std::string& from, const std::string& to) {

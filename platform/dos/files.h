@@ -29,7 +29,12 @@ class TextReader {
  private:
   TextReader() = default;
   bool Fill();
+  int Take();  // the next byte (not at Eof), counted for the line in hand
   int fd_ = -1;
+  int token_ = 0;            // the file in hand while open
+  int line_ = 0;             // lines begun so far
+  bool at_line_start_ = true;
+  bool after_cr_ = false;
   std::vector<uint8_t> buf_;
   size_t pos_ = 0, len_ = 0;
   bool eof_ = false;
@@ -92,6 +97,7 @@ class RecordFile {
  private:
   RecordFile() = default;
   int fd_ = -1;
+  int token_ = 0;  // the file in hand while open
   size_t record_size_ = 0;
   uint64_t pos_ = 0;
 };
@@ -139,6 +145,13 @@ inline bool WriteFileAtomically(const std::string& path, const std::vector<uint8
   options.exact_name = exact_name;
   return WriteFileAtomically(path, data, options);
 }
+// Removes in directory the temporary files a replacement killed midway
+// leaves (".NAME.XXXXXX" for any spelling of each of names, XXXXXX six
+// letters or digits); plain files only, a link or anything else of that name
+// is left. Answers the names removed. Nothing is raised.
+std::vector<std::string> RemoveReplacementLeftovers(const std::string& directory,
+                                                    const std::vector<std::string>& names);
+
 // Renames; raises 5 when the target exists (as DOS did), 2 when the source is missing.
 void RenameFile(const std::string& from, const std::string& to);
 void DeleteFile(const std::string& path);

@@ -24,6 +24,7 @@
 #include "platform/pc/cp437.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/renderer.h"
+#include "platform/pc/standard_error_text.h"
 #include "platform/pc/video.h"
 
 namespace pc {
@@ -135,20 +136,6 @@ void WriteAll(int fd, const char* data, size_t size) {
 }
 
 void WriteAll(int fd, const std::string& s) { WriteAll(fd, s.data(), s.size()); }
-
-// CP437 text as the terminal shows it; line ends kept, every other byte a glyph.
-std::string ToTerminalText(const char* bytes, int length) {
-  std::string out;
-  for (int i = 0; i < length; ++i) {
-    const uint8_t b = static_cast<uint8_t>(bytes[i]);
-    if (b == '\r' || b == '\n') {
-      out += static_cast<char>(b);
-    } else {
-      out += Cp437ToUtf8(b);
-    }
-  }
-  return out;
-}
 
 HostSize QuerySize(int fd) {
   HostSize size;
@@ -365,11 +352,23 @@ void WriteExitText(const char* bytes, int length) {
   // after the display has stopped, standard output.
   const int fd = d.target == LocalTarget::kNone ? 2 : 1;
   if (IsCallersLine(d.line_fds, fd)) return;
+  const std::string text(bytes, static_cast<size_t>(length));
   if (IsTerminal(fd)) {
-    WriteAll(fd, ToTerminalText(bytes, length));
+    WriteAll(fd, TerminalText(text));
+  } else if (fd == 2) {
+    WriteAll(fd, LogText(text, LocaleIsUtf8()));
   } else {
-    WriteAll(fd, bytes, static_cast<size_t>(length));
+    WriteAll(fd, text);
   }
+}
+
+void CopyExitTextToStandardError(const char* bytes, int length) {
+  Display& d = D();
+  if (length <= 0) return;
+  // Under none (or with nothing started) the exit text went there already.
+  if (!d.active || d.target == LocalTarget::kNone) return;
+  if (IsCallersLine(d.line_fds, 2) || IsTerminal(2) || fossil::SameOpenFile(2, d.out_fd)) return;
+  WriteAll(2, LogText(std::string(bytes, static_cast<size_t>(length)), LocaleIsUtf8()));
 }
 
 void WriteUnseenNote(const std::string& text) {

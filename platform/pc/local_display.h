@@ -53,6 +53,10 @@ void StopLocalDisplay();
 // (nowhere when standard error is the caller's line). Local output never
 // blocks the door: what the output cannot take at once is dropped.
 void WriteExitText(const char* bytes, int length);
+// The same text once more on standard error, for a log, where the exit text
+// went elsewhere (a shown screen or standard output) and standard error is
+// neither a terminal, nor the caller's line, nor where the screen went.
+void CopyExitTextToStandardError(const char* bytes, int length);
 // A line the sysop must see although the door may end before its exit
 // message: under none it is written with CR LF as the exit text is; on a
 // shown screen nothing more is done (the local channel has it). Before the

@@ -10,6 +10,7 @@
 #include "kit/terminal/terminal_test_fixture.h"
 #include "platform/dos/env.h"
 #include "platform/pc/local_display.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -59,6 +60,8 @@ class StartUpTest : public terminal_test::TerminalTest {
     return r;
   }
 
+  // Standard error as a log under LANG=C: LF line ends, the bytes as they are.
+  ScopedEnv locale{LocaleOnly("C")};
   TempDir dir;
   std::string exit_info;
 };
@@ -92,13 +95,23 @@ TEST_F(StartUpTest, TypicalCallEndsWithReturningToTheBbs) {
 }
 
 TEST_F(StartUpTest, ConfigurationFailures) {
+  // After a run-time error's report, the line naming the file and line it
+  // came from.
+  const std::string cfg = dir.path() + "/TAVLIN.CFG";
+  const std::string more = ": run 'tavlin --check' in the door directory for more\n";
   struct Case {
     std::string config;  // empty: no TAVLIN.CFG
     int code;
-    const char* report;
+    std::string report;
   } cases[] = {
-      {"", 2, "DOS ERROR      :File not found"},
+      {"", 2, "DOS ERROR      :File not found\n"},
+      {"", 2, "\n\xFE The error came from " + cfg + more},
       {"a\r\nb/\r\nc/\r\nd\r\ne\r\n96OO\r\n", 106, "I/O ERROR      :Bad numeric format"},
+      {"a\r\nb/\r\nc/\r\nd\r\ne\r\n96OO\r\n", 106,
+       "\n\xFE The error came from " + cfg + ", line 6" + more},
+      // A colour written as a word, after blank lines: the line it is on.
+      {"a\r\nb/\r\nc/\r\nd\r\ne\r\n10\r\n\r\n\r\n7\r\nyellow\r\n", 106,
+       "\n\xFE The error came from " + cfg + ", line 10" + more},
       {"a\r\n\r\nc/\r\n", 0, "\xFE Configuration or Data File Error"},
       {"a\r\nb/\r\n", 0, "\xFE Configuration or Data File Error"},
   };
@@ -175,8 +188,8 @@ TEST_F(StartUpTest, UnderNoLocalConsoleFossilNotFoundAndItsHintGoToStandardError
   const Outcome r = Go({}, "");
   EXPECT_EQ(r.code, 0);
   const size_t message = r.report.find(
-      "\xFE Fossil not Found Error\r\n"
-      "  Set VX_FOSSIL to the line: stdio, socket:N, telnet:N, serial or tcp:ADDR\r\n");
+      "\xFE Fossil not Found Error\n"
+      "  Set VX_FOSSIL to the line: stdio, socket:N, telnet:N, serial or tcp:ADDR\n");
   ASSERT_NE(message, std::string::npos) << r.report;
   EXPECT_LT(message, r.report.find("\xFE Normal Termination")) << r.report;
 }

@@ -28,8 +28,10 @@ const char* const kExitMessages[9] = {
   }
   // Under VX_LOCAL=raw the local channel is standard output; under none the
   // exit report goes to standard error.
+  // Standard error is a log: its lines end in LF.
   const std::string& out = door.out().empty() ? door.err() : door.out();
-  std::string message = std::string(kExitMessages[message_code]) + "\r\n";
+  std::string message =
+      std::string(kExitMessages[message_code]) + (door.out().empty() ? "\n" : "\r\n");
   size_t at = out.rfind(message);
   if (at == std::string::npos) {
     return ::testing::AssertionFailure() << "no local message \"" << kExitMessages[message_code]

@@ -392,8 +392,8 @@ TEST(SemaphoreDirectory, MissingEndsWithCodeSixAndIsNamedOnStandardError) {
   Door door(bbs, options);
   ExitStatus status = door.WaitExit();
   EXPECT_TRUE(status.exited && status.code == 6) << status.Describe();
-  EXPECT_EQ(door.err(), "A Directory Change error has occured trying to locate\r\n" +
-                            bbs.Path("nosem") + "\r\n")
+  EXPECT_EQ(door.err(), "A Directory Change error has occured trying to locate\n" +
+                            bbs.Path("nosem") + "\n")
       << door.Describe();
   EXPECT_EQ(door.caller().received(), "") << door.Describe();
   EXPECT_EQ(bbs.Read("bbs/EXITINFO.BBS"), original);
@@ -424,14 +424,17 @@ TEST(SemaphoreDirectory, TheDirectoryLinesShowOnceWhereverTheLocalDisplayIs) {
       Door door(bbs, options);
       ExitStatus status = door.WaitExit();
       EXPECT_TRUE(status.exited && status.code == 6) << status.Describe();
+      // CR LF on the local channel, LF on standard error (a log).
       const std::string lines =
           "A Directory Change error has occured trying to locate\r\n" + missing + "\r\n";
+      const std::string logged =
+          "A Directory Change error has occured trying to locate\n" + missing + "\n";
       if (std::string(local) == "raw") {
         EXPECT_TRUE(HasText(door.out(), lines)) << door.Describe();
         EXPECT_EQ(door.err().find("Directory Change"), std::string::npos) << door.Describe();
       } else {
-        EXPECT_EQ(door.err().find(lines), 0u) << door.Describe();
-        EXPECT_EQ(door.err().find("Directory Change", lines.size()), std::string::npos)
+        EXPECT_EQ(door.err().find(logged), 0u) << door.Describe();
+        EXPECT_EQ(door.err().find("Directory Change", logged.size()), std::string::npos)
             << door.Describe();
       }
     }

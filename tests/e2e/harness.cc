@@ -69,8 +69,9 @@ std::string Printable(const std::string& s, size_t max_tail = 4000) {
 }
 
 bool Removed(const char* entry) {
-  static const char* const kNames[] = {"OUTBUFF", "RASEM", "RA", "QUICK", "SBBSNNUM"};
+  static const char* const kNames[] = {"OUTBUFF", "RASEM", "RA", "QUICK", "SBBSNNUM", "LANG"};
   if (strncmp(entry, "VX_", 3) == 0) return true;
+  if (strncmp(entry, "LC_", 3) == 0) return true;
   for (const char* name : kNames) {
     size_t n = strlen(name);
     if (strncmp(entry, name, n) == 0 && entry[n] == '=') return true;
@@ -342,6 +343,11 @@ Door::Door(const BbsFixture& bbs, const DoorOptions& options) {
   }
   if (!options.local.empty()) env.push_back("VX_LOCAL=" + options.local);
   for (const auto& kv : options.env) env.push_back(kv.first + "=" + WithPort(kv.second, port));
+  // The locale (what the door's standard error is written in) is the
+  // test's to give; LANG=C otherwise, whatever the machine has.
+  bool locale_given = false;
+  for (const auto& kv : options.env) locale_given |= kv.first == "LANG" || kv.first.compare(0, 3, "LC_") == 0;
+  if (!locale_given) env.push_back("LANG=C");
 
   std::vector<std::string> argv = options.prefix;
   argv.push_back(options.binary);

@@ -138,7 +138,9 @@ struct DoorOptions {
   std::string local = "raw";  // VX_LOCAL; empty leaves it unset
   int rows = 25;              // the caller's terminal
   std::vector<std::string> args;
-  std::vector<std::pair<std::string, std::string>> env;  // set on top of the cleaned environment
+  // Set on top of the cleaned environment; without LANG or LC_* the door
+  // runs under LANG=C.
+  std::vector<std::pair<std::string, std::string>> env;
   std::vector<std::string> prefix;  // run the door under this command (for example faketime)
   std::string local_keys;           // written to the key pipe at start
   bool close_local_keys = false;    // then close it (EOF: no more keys)

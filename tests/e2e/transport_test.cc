@@ -66,7 +66,9 @@ TEST_P(FullCall, EndsWithCodeZeroAfterTheViewerShowedTheDropFilesCaller) {
   EXPECT_FALSE(HasText(door.caller().received(), "Normal Termination")) << door.Describe();
   EXPECT_FALSE(HasText(door.caller().received(), "Vexmar")) << door.Describe();
   if (c.line != DoorOptions::Line::kInetd) {
-    EXPECT_TRUE(HasText(door.out() + door.err(), std::string(kExitMessages[0]) + "\r\n"))
+    // On the local channel with CR LF, or on standard error (a log) with LF.
+    EXPECT_TRUE(HasText(door.out(), std::string(kExitMessages[0]) + "\r\n") ||
+                HasText(door.err(), std::string(kExitMessages[0]) + "\n"))
         << door.Describe();
   }
   if (c.quiet_local) {
@@ -255,7 +257,11 @@ struct NoLineCase {
   Door32File door32;
   std::vector<std::string> args;
   std::vector<std::string> local_lines;  // shown before "Fossil not Found Error"
+  std::string advice;                    // the line under it: what to change
 };
+
+const char kHandleAdvice[] =
+    "  Have the BBS write the caller's socket in the drop file, or give --socket=N";
 
 class NoLine : public ::testing::TestWithParam<NoLineCase> {};
 
@@ -276,8 +282,11 @@ TEST_P(NoLine, EndsOnFossilNotFoundWithALineNamingTheHandle) {
     at = door.out().find(line + "\r\n", at);
     EXPECT_NE(at, std::string::npos) << line << "\n" << door.Describe();
   }
-  EXPECT_NE(door.out().find("\xFE Fossil not Found Error\r\n", at), std::string::npos)
-      << door.Describe();
+  const size_t not_found = door.out().find("\xFE Fossil not Found Error\r\n", at);
+  EXPECT_NE(not_found, std::string::npos) << door.Describe();
+  EXPECT_NE(door.out().find(c.advice + "\r\n", not_found), std::string::npos) << door.Describe();
+  // VX_FOSSIL cannot help a line given by an option or a handle.
+  EXPECT_FALSE(HasText(door.out(), "Set VX_FOSSIL to the line")) << door.Describe();
   EXPECT_FALSE(HasText(door.out(), "Online help")) << door.Describe();
 }
 
@@ -290,25 +299,30 @@ INSTANTIATE_TEST_SUITE_P(
                    Door32(2, -1),
                    {"--dropfile=bbs/DOOR32.SYS"},
                    {"\xFE Drop file: comm type 2, handle -1 is not a connected socket",
-                    "\xFE Set --socket=N, --connect=ADDRESS or VX_FOSSIL for the caller's line"}},
+                    "\xFE Set --socket=N, --connect=ADDRESS or VX_FOSSIL for the caller's line"},
+                   kHandleAdvice},
         NoLineCase{"ClosedHandle",
                    Door32(2, 7),
                    {"--dropfile=bbs/DOOR32.SYS"},
-                   {"\xFE Drop file: comm type 2, handle 7 is not a connected socket"}},
+                   {"\xFE Drop file: comm type 2, handle 7 is not a connected socket"},
+                   kHandleAdvice},
         // Standard input is a pipe, not a socket: not taken either.
         NoLineCase{"PipeHandle",
                    Door32(2, 0),
                    {"--dropfile=bbs/DOOR32.SYS"},
-                   {"\xFE Drop file: comm type 2, handle 0 is not a connected socket"}},
+                   {"\xFE Drop file: comm type 2, handle 0 is not a connected socket"},
+                   kHandleAdvice},
         NoLineCase{"SerialHandleThatIsNoLine",
                    Door32(1, 0),
                    {"--dropfile=bbs/DOOR32.SYS"},
                    {"\xFE Drop file: comm type 1, handle 0 is not an open serial line",
-                    "\xFE Set VX_FOSSIL=serial, --socket=N or --connect=ADDRESS"}},
+                    "\xFE Set VX_FOSSIL=serial, --socket=N or --connect=ADDRESS"},
+                   "  Have the BBS write the caller's open serial line in the drop file"},
         NoLineCase{"SocketOptionOnAPipe",
                    Door32(0, -1),
                    {"--dropfile=bbs/DOOR32.SYS", "--socket=0"},
-                   {"\xFE --socket=0 is not a connected socket"}}),
+                   {"\xFE --socket=0 is not a connected socket"},
+                   "  Change --socket=0 to the descriptor of the caller's connected socket"}),
     [](const ::testing::TestParamInfo<NoLineCase>& info) { return std::string(info.param.what); });
 
 // With VX_LOCAL unset and standard output a pipe, a line from an option or
@@ -323,9 +337,6 @@ TEST(LineNotes, WithNoLocalDisplayGoToStandardErrorBeforeTheExitMessage) {
     int code;
     std::vector<std::string> lines;  // before the exit message, in this order
   };
-  const std::vector<std::string> not_found = {
-      "\xFE Fossil not Found Error",
-      "  Set VX_FOSSIL to the line: stdio, socket:N, telnet:N, serial or tcp:ADDR"};
   const int port = UnusedPort();
   const Case cases[] = {
       {"HandleThatIsNoSocket",
@@ -333,13 +344,16 @@ TEST(LineNotes, WithNoLocalDisplayGoToStandardErrorBeforeTheExitMessage) {
        {"--dropfile=bbs/DOOR32.SYS"},
        0,
        {"\xFE Drop file: comm type 2, handle 7 is not a connected socket",
-        "\xFE Set --socket=N, --connect=ADDRESS or VX_FOSSIL for the caller's line"}},
+        "\xFE Set --socket=N, --connect=ADDRESS or VX_FOSSIL for the caller's line",
+        "\xFE Fossil not Found Error", kHandleAdvice}},
       {"SocketOptionOnAPipe",
        Door32(0, -1),
        {"--dropfile=bbs/DOOR32.SYS", "--socket=0"},
        0,
        {"\xFE --socket=0 is not a connected socket",
-        "\xFE Give the descriptor the BBS passes the caller's socket on"}},
+        "\xFE Give the descriptor the BBS passes the caller's socket on",
+        "\xFE Fossil not Found Error",
+        "  Change --socket=0 to the descriptor of the caller's connected socket"}},
       {"RefusedConnectBack",
        Door32(0, -1),
        {"--dropfile=bbs/DOOR32.SYS", "--connect=" + std::to_string(port)},
@@ -358,12 +372,10 @@ TEST(LineNotes, WithNoLocalDisplayGoToStandardErrorBeforeTheExitMessage) {
     Door door(bbs, options);
     EXPECT_TRUE(EndedWith(door, door.WaitExit(), c.code, c.code));
     EXPECT_EQ(door.out(), "") << door.Describe();
+    // Standard error is a log: LF line ends.
     std::string expected;
-    for (const std::string& line : c.lines) expected += line + "\r\n";
-    if (c.code == 0) {
-      for (const std::string& line : not_found) expected += line + "\r\n";
-    }
-    expected += std::string(kExitMessages[c.code]) + "\r\n";
+    for (const std::string& line : c.lines) expected += line + "\n";
+    expected += std::string(kExitMessages[c.code]) + "\n";
     EXPECT_EQ(door.err(), expected) << door.Describe();
   }
 }

@@ -67,6 +67,8 @@ TEST_F(Deb, ListsExactlyTheIntendedFilesOwnedByRoot) {
       "usr/share/doc/tavlin/demo/DORINFO1.DEF",
       "usr/share/doc/tavlin/demo/EXITINFO.BBS",
       "usr/share/doc/tavlin/demo/run-demo.sh",
+      "usr/lib/systemd/system/tavlin.socket",
+      "usr/lib/systemd/system/tavlin@.service",
   };
   for (const std::string& f : SampleHelpFiles())
     expected.insert("usr/share/doc/tavlin/examples/help/" + f);
@@ -130,6 +132,9 @@ TEST_F(Deb, ExtractedDoorRunsAndItsPageRenders) {
   EXPECT_EQ(man.status, 0);
   EXPECT_EQ(man.err, "");
   EXPECT_NE(man.out.find("tavlin - help-file door"), std::string::npos) << man.out;
+  // The help line's service starts the package's door.
+  const std::string service = ReadFile(root.path() + "/usr/lib/systemd/system/tavlin@.service");
+  EXPECT_NE(service.find("\nExecStart=/usr/bin/tavlin --dropfile="), std::string::npos) << service;
   // The changelog's newest entry carries the version of VERSION.
   CommandResult changelog =
       RunCommand("zcat '" + root.path() + "/usr/share/doc/tavlin/changelog.gz'");

@@ -51,6 +51,8 @@ TEST_F(Install, PutsEachFileUnderThePrefixAndNothingElse) {
       "opt/tavlin/share/doc/tavlin/demo/DORINFO1.DEF",
       "opt/tavlin/share/doc/tavlin/demo/EXITINFO.BBS",
       "opt/tavlin/share/doc/tavlin/demo/run-demo.sh",
+      "opt/tavlin/lib/systemd/system/tavlin.socket",
+      "opt/tavlin/lib/systemd/system/tavlin@.service",
   };
   for (const std::string& f : SampleHelpFiles())
     expected.insert("opt/tavlin/share/doc/tavlin/examples/help/" + f);

@@ -24,6 +24,7 @@
 #include "platform/pc/keyboard.h"
 #include "platform/pc/local_display.h"
 #include "platform/pc/video.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -169,8 +170,13 @@ TEST_F(KitStartupTest, AMissingSemaphoreDirectoryIsNamedOnTheLocalConsoleBeforeC
 TEST_F(KitStartupTest, UnderNoLocalConsoleTheDirectoryMessageGoesToStandardError) {
   fossil::LoadFakeDriver();
   setenv("RASEM", (dir.path() + "/NOSEM").c_str(), 1);
-  const std::string expected = "A Directory Change error has occured trying to locate\r\n" +
-                               dir.path() + "/NOSEM\r\n";
+  // Standard error is a log: LF line ends there (the locale changes
+  // nothing in these ASCII lines); the local channel keeps CR LF.
+  ScopedEnv env(LocaleOnly("C.UTF-8"));
+  const std::string on_console = "A Directory Change error has occured trying to locate\r\n" +
+                                 dir.path() + "/NOSEM\r\n";
+  const std::string on_log =
+      "A Directory Change error has occured trying to locate\n" + dir.path() + "/NOSEM\n";
   for (pc::LocalTarget target : {pc::LocalTarget::kNone, pc::LocalTarget::kRaw}) {
     int out[2];
     ASSERT_EQ(pipe(out), 0);
@@ -190,11 +196,11 @@ TEST_F(KitStartupTest, UnderNoLocalConsoleTheDirectoryMessageGoesToStandardError
     for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) raw.append(buf, static_cast<size_t>(n));
     close(out[0]);
     if (target == pc::LocalTarget::kNone) {
-      EXPECT_EQ(err, expected);
+      EXPECT_EQ(err, on_log);
       EXPECT_EQ(raw, "");
     } else {
       EXPECT_EQ(err, "");
-      EXPECT_NE(raw.find(expected), std::string::npos) << raw;
+      EXPECT_NE(raw.find(on_console), std::string::npos) << raw;
     }
   }
   pc::StartLocalDisplayWith(pc::LocalTarget::kNone);

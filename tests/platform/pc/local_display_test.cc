@@ -13,6 +13,7 @@
 #include "platform/pc/console.h"
 #include "platform/pc/local_display.h"
 #include "platform/pc/video.h"
+#include "support/scoped_env.h"
 
 namespace {
 
@@ -127,14 +128,24 @@ TEST_F(LocalDisplayTest, TtyDrawsFramesAtTheFrameRateWhileOutputRunsNotPerByte) 
   dos::SetClock(nullptr);
 }
 
+// Standard error is a log there: LF line ends, and UTF-8 under a UTF-8
+// locale, the bytes as they are under another.
 TEST_F(LocalDisplayTest, NoneShowsNothingAndExitTextGoesToStandardError) {
-  pc::StartLocalDisplayWith(pc::LocalTarget::kNone, fds_[1]);
-  pc::ConsoleWrite("invisible");
-  pc::PresentLocal();
-  testing::internal::CaptureStderr();
-  pc::WriteExitText("\xFE Carrier Lost\r\n", 16);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "\xFE Carrier Lost\r\n");
-  EXPECT_EQ(Drain(), "");
+  const struct {
+    const char* lang;
+    const char* expected;
+  } cases[] = {{"C.UTF-8", "\xE2\x96\xA0 Carrier Lost\n"}, {"C", "\xFE Carrier Lost\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lang);
+    ScopedEnv env(LocaleOnly(c.lang));
+    pc::StartLocalDisplayWith(pc::LocalTarget::kNone, fds_[1]);
+    pc::ConsoleWrite("invisible");
+    pc::PresentLocal();
+    testing::internal::CaptureStderr();
+    pc::WriteExitText("\xFE Carrier Lost\r\n", 16);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.expected);
+    EXPECT_EQ(Drain(), "");
+  }
 }
 
 // A log pipe nobody reads never holds up the door: what does not fit is
