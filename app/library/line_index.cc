@@ -11,6 +11,7 @@
 #include "platform/dos/errors.h"
 #include "platform/dos/exit.h"
 #include "platform/dos/paths.h"
+#include "platform/pc/utf8_to_cp437.h"
 
 namespace {
 
@@ -173,10 +174,13 @@ bool NextTopicLine(TopicLines* lines, uint64_t* pos, std::string* line) {
     *pos = ScanLine(lines, *pos, std::numeric_limits<uint64_t>::max(), line);
     return true;
   }
-  std::string raw;
+  // The raw line in a buffer kept between calls: a search reads every line.
+  static std::string raw;
+  raw.clear();
   *pos = ScanLine(lines, *pos, std::numeric_limits<uint64_t>::max(), &raw,
                   RawLineBytes(true, kLineLength));
-  *line = LibraryLine(raw, true, kLineLength);
+  pc::AppendUtf8AsCp437(raw.data(), raw.size(), line);
+  if (line->size() > kLineLength) line->resize(kLineLength);
   return true;
 }
 

@@ -240,10 +240,11 @@ void FinishDropFile() {
 }
 
 void GetDorinfo(const std::string& node, const std::string& directory) {
+  // The directory is used whole: a host path may pass 255 characters.
   if (Door.UseDoorSys) {
-    ReadDoorSys(Cut255(directory));
+    ReadDoorSys(directory);
   } else {
-    ReadDorinfo(node.substr(0, 2), Cut255(directory));
+    ReadDorinfo(node.substr(0, 2), directory);
   }
 
   FinishDropFile();

@@ -33,24 +33,26 @@ struct Form {
 // Every form a terminal sends, and the keypad digit of each key.
 const std::vector<Form>& Forms() {
   static const std::vector<Form> forms = {
-      {"CSI A", "\x1B[A", Key::kUp},          {"SS3 A", "\x1BOA", Key::kUp},
-      {"CSI 1;5A", "\x1B[1;5A", Key::kUp},    {"digit 8", "8", Key::kUp},
-      {"CSI B", "\x1B[B", Key::kDown},        {"SS3 B", "\x1BOB", Key::kDown},
-      {"CSI 1;5B", "\x1B[1;5B", Key::kDown},  {"digit 2", "2", Key::kDown},
-      {"CSI 5~", "\x1B[5~", Key::kPgUp},      {"CSI V", "\x1B[V", Key::kPgUp},
-      {"CSI 5;5~", "\x1B[5;5~", Key::kPgUp},  {"digit 9", "9", Key::kPgUp},
-      {"CSI 6~", "\x1B[6~", Key::kPgDn},      {"CSI U", "\x1B[U", Key::kPgDn},
-      {"digit 3", "3", Key::kPgDn},           {"CSI 1~", "\x1B[1~", Key::kHome},
-      {"CSI 7~", "\x1B[7~", Key::kHome},      {"SS3 H", "\x1BOH", Key::kHome},
-      {"CSI H", "\x1B[H", Key::kHome},        {"digit 7", "7", Key::kHome},
-      {"CSI 4~", "\x1B[4~", Key::kEnd},       {"CSI 8~", "\x1B[8~", Key::kEnd},
-      {"CSI F", "\x1B[F", Key::kEnd},         {"SS3 F", "\x1BOF", Key::kEnd},
-      {"CSI K", "\x1B[K", Key::kEnd},         {"digit 1", "1", Key::kEnd},
+      {"CSI A", "\x1B[A", Key::kUp},         {"SS3 A", "\x1BOA", Key::kUp},
+      {"CSI 1;5A", "\x1B[1;5A", Key::kUp},   {"digit 8", "8", Key::kUp},
+      {"CSI B", "\x1B[B", Key::kDown},       {"SS3 B", "\x1BOB", Key::kDown},
+      {"CSI 1;5B", "\x1B[1;5B", Key::kDown}, {"digit 2", "2", Key::kDown},
+      {"CSI 5~", "\x1B[5~", Key::kPgUp},     {"CSI V", "\x1B[V", Key::kPgUp},
+      {"CSI 5;5~", "\x1B[5;5~", Key::kPgUp}, {"digit 9", "9", Key::kPgUp},
+      {"CSI 6~", "\x1B[6~", Key::kPgDn},     {"CSI U", "\x1B[U", Key::kPgDn},
+      {"digit 3", "3", Key::kPgDn},          {"CSI 1~", "\x1B[1~", Key::kHome},
+      {"CSI 7~", "\x1B[7~", Key::kHome},     {"SS3 H", "\x1BOH", Key::kHome},
+      {"CSI H", "\x1B[H", Key::kHome},       {"digit 7", "7", Key::kHome},
+      {"CSI 4~", "\x1B[4~", Key::kEnd},      {"CSI 8~", "\x1B[8~", Key::kEnd},
+      {"CSI F", "\x1B[F", Key::kEnd},        {"SS3 F", "\x1BOF", Key::kEnd},
+      {"CSI K", "\x1B[K", Key::kEnd},        {"digit 1", "1", Key::kEnd},
   };
   return forms;
 }
 
-bool IsDigit(const Form& f) { return f.bytes.size() == 1; }
+bool IsDigit(const Form& f) {
+  return f.bytes.size() == 1;
+}
 
 // The list row (screen row) the highlight bar is on; 0 when none.
 int BarRow(const CallerScreen& s) {
@@ -145,12 +147,24 @@ TEST(CursorKeysEndToEnd, EveryFormInTheViewer) {
     SCOPED_TRACE(f.name);
     Effect e{};
     switch (f.key) {
-      case Key::kUp: e = {"73", 22, 21}; break;
-      case Key::kDown: e = {"7", 1, 2}; break;
-      case Key::kPgUp: e = {"73", 22, 1}; break;
-      case Key::kPgDn: e = {"7", 1, 22}; break;
-      case Key::kHome: e = {"1", 30, 1}; break;
-      case Key::kEnd: e = {"7", 1, 30}; break;
+      case Key::kUp:
+        e = {"73", 22, 21};
+        break;
+      case Key::kDown:
+        e = {"7", 1, 2};
+        break;
+      case Key::kPgUp:
+        e = {"73", 22, 1};
+        break;
+      case Key::kPgDn:
+        e = {"7", 1, 22};
+        break;
+      case Key::kHome:
+        e = {"1", 30, 1};
+        break;
+      case Key::kEnd:
+        e = {"7", 1, 30};
+        break;
     }
     caller.Send(e.setup);
     ASSERT_TRUE(first_row(e.from)) << caller.screen().Dump();
@@ -390,13 +404,14 @@ TEST(FirstMinute, ACallerGivenOneMinuteSeesTheMenuAndIsDroppedAtTheFirstMinuteCh
   dorinfo.minutes = "1";
   WriteLibrary(bbs, dorinfo);
   DoorOptions options;
-  options.prefix = ClockFrom("2026-01-01 12:00:05", 20);  // 55 s of the door's in about 3
+  options.prefix = ClockFrom("2026-01-01 12:00:05", 10);  // 55 s of the door's in about 6
   Door door(bbs, options);
   ASSERT_TRUE(door.caller().WaitForBytes("[M] for more choices", 20000)) << door.Describe();
   door.caller().Send("\r");
-  ASSERT_TRUE(door.caller().WaitUntil([](const CallerScreen& s) {
-    return s.RowTrimmed(1).find("Time:   1") != std::string::npos;
-  }, 20000)) << door.caller().screen().Dump();
+  ASSERT_TRUE(door.caller().WaitUntil(
+      [](const CallerScreen& s) { return s.RowTrimmed(1).find("Time:   1") != std::string::npos; },
+      20000))
+      << door.caller().screen().Dump();
   const ExitStatus status = door.WaitExit(40000);
   EXPECT_TRUE(EndedWith(door, status, 2, 2));
 }

@@ -124,5 +124,38 @@ TEST(NodeFiles, ADoorHoldingTheNodeForTenSecondsEndsTheSecondWithStatus75) {
   EXPECT_FALSE(bbs.Exists("PROG_ERR.LOG"));
 }
 
+TEST(NodeFiles, ADropFileDirectoryPast255CharactersIsTheOneRead) {
+  // bbs/<padding>/node10 is 256 characters long; cut to 255 it would be
+  // .../node1, another node's directory with another caller.
+  BbsFixture bbs;
+  bbs.WriteStandardSet(DorinfoFile());
+  std::string padding(256 - bbs.BbsDir().size() - std::string("/node10").size(), 'p');
+  bbs.MakeDir("bbs/" + padding);
+  const std::string node10 = "bbs/" + padding + "/node10", node1 = "bbs/" + padding + "/node1";
+  ASSERT_EQ(bbs.Path(node10).size(), 256u);
+  bbs.MakeDir(node10);
+  bbs.MakeDir(node1);
+  DorinfoFile decoy;
+  decoy.caller_first = "OTHER";
+  decoy.caller_last = "CALLER";
+  bbs.Write(node1 + "/DORINFO1.DEF", decoy.Text());
+  const std::string other = ExitInfoBytes(kExitInfoRa1, 24, 3);
+  bbs.Write(node1 + "/EXITINFO.BBS", other);
+  bbs.Write(node10 + "/DORINFO1.DEF", DorinfoFile().Text());
+  const std::string record = ExitInfoBytes(kExitInfoQbbs, 24, 8);
+  bbs.Write(node10 + "/EXITINFO.BBS", record);
+
+  DoorOptions options;
+  options.args = {"--dropfile=" + bbs.Path(node10)};
+  Door door(bbs, options);
+  EXPECT_TRUE(door.RunSteps(TypicalCall())) << door.Describe();
+  EXPECT_TRUE(HasText(door.caller().received(), "John Smith")) << door.Describe();
+  EXPECT_FALSE(HasText(door.caller().received(), "Other Caller")) << door.Describe();
+  EXPECT_TRUE(EndedWith(door, door.WaitExit(), 0, 0));
+  EXPECT_EQ(bbs.Read(node10 + "/EXITINFO.BBS"), record);
+  EXPECT_EQ(bbs.List(node10), (std::vector<std::string>{"DORINFO1.DEF", "EXITINFO.BBS"}));
+  EXPECT_EQ(bbs.Read(node1 + "/EXITINFO.BBS"), other);
+}
+
 }  // namespace
 }  // namespace e2e

@@ -11,7 +11,9 @@
 
 namespace e2e {
 
-bool HaveTelnet() { return system("command -v telnet >/dev/null 2>&1") == 0; }
+bool HaveTelnet() {
+  return system("command -v telnet >/dev/null 2>&1") == 0;
+}
 
 bool TelnetClient::Connect(int rows, const std::string& before) {
   listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
