@@ -1,5 +1,6 @@
 // The help door's start-up sequence, its main loop and its ending. This is
-// where the pieces are wired together: the search's key goes to the menu.
+// where the pieces are wired together: the search's key goes to the menu,
+// the library's character set to ShowFile.
 #include "app/startup.h"
 
 #include "app/door/door.h"
@@ -15,10 +16,12 @@
 #include "app/library/catalogue.h"
 #include "app/library/config.h"
 #include "app/library/library.h"
+#include "app/library/library_charset.h"
 #include "kit/bbs/door_state.h"
 #include "kit/bbs/drop_files.h"
 #include "kit/bbs/file_utils.h"
 #include "kit/bbs/text_utils.h"
+#include "kit/console/show_file.h"
 #include "kit/terminal/caller_terminal.h"
 #include "kit/terminal/fossil.h"
 #include "kit/terminal/output.h"
@@ -44,6 +47,8 @@ void StartUp() {
   Door.ProgramTitle = "Tavlin v1.3";
   Door.ShowSysopInfo = false;
   AddSearchToMenu();
+  // Topics shown through ShowFile are read in the library's character set.
+  ShowFileReadsUtf8 = LibraryFileIsUtf8;
 
   if (!ReadConfiguration()) dos::Halt(8);
   ReadCallersDropFile();

@@ -186,11 +186,21 @@ def sauce(title):
     return b"\x1a" + rec.ljust(128, b"\0")[:128]
 
 
-def write_lines(path, lines, tail=b""):
-    data = "".join(l + "\r\n" for l in lines).encode("latin-1") + tail
+def as_unicode(text):
+    """A line of CP437 glyph bytes (held as the characters 0-255) with
+    typographic characters past U+00FF mixed in, as Unicode text."""
+    return "".join(bytes([ord(c)]).decode("cp437") if ord(c) < 0x100 else c for c in text)
+
+
+def write_lines(path, lines, tail=b"", utf8=False):
+    """Writes the lines in CP437, or with utf8 as a text editor saves them
+    (UTF-8, the way Library-charset = auto reads them)."""
+    if utf8:
+        lines = [as_unicode(l) for l in lines]
+    data = "".join(l + "\r\n" for l in lines).encode("utf-8" if utf8 else "latin-1") + tail
     for l in lines:
         assert visible(l) <= 79, (path, l)
-        assert len(l.encode("latin-1")) <= 255, (path, l)
+        assert len(l) <= 255, (path, l)
     with open(path, "wb") as f:
         f.write(data)
 
@@ -210,8 +220,9 @@ def main():
             if t["name"].startswith("*"):
                 continue
             tail = sauce(t["title"]) if t.get("sauce") else b""
-            write_lines(os.path.join(TOPICS, t["name"] + ".ANS"), render_ansi(t), tail)
-            write_lines(os.path.join(TOPICS, t["name"] + ".ASC"), render_plain(t))
+            utf8 = t.get("utf8", False)
+            write_lines(os.path.join(TOPICS, t["name"] + ".ANS"), render_ansi(t), tail, utf8)
+            write_lines(os.path.join(TOPICS, t["name"] + ".ASC"), render_plain(t), b"", utf8)
         write_lines(os.path.join(HELP, catalogue), lines)
 
     with open(os.path.join(HERE, "DORINFO1.DEF"), "wb") as f:

@@ -5,7 +5,9 @@ NAME.ANS for ANSI callers and NAME.ASC for the others), a menu description (at
 most 65 characters), a title and a body. Body items: ("h", heading),
 ("p", paragraph line), ("b", bullet), ("k", (key, what it does)), ("box", lines), ("colours", None) for a colour chart,
 ("-", None) for a rule and ("", None) for an empty line. Keep lines within 72
-characters. A name starting with "*" is a sub-catalogue entry.
+characters. Texts are CP437, one character a byte (0x82 is e-acute); a topic
+with utf8=True is written in UTF-8 and may also hold typographic characters
+past U+00FF (curly quotes, dashes). A name starting with "*" is a sub-catalogue entry.
 """
 
 E = ("", None)
@@ -122,12 +124,15 @@ MAIN = [
          [("colours", None)] +
          p("If this page shows stray [0;1;33m codes, switch ANSI off in your",
            "settings: the plain text pages say the same.")),
-    dict(name="RULES", desc="House rules", title="House rules",
+    # Written in UTF-8, as a text editor saves it today: the sample's
+    # TAVLIN.CFG reads it with Library-charset = auto.
+    dict(name="RULES", desc="House rules", title="House rules", utf8=True,
          body=b("Be kind. Disagree with ideas, not with people.",
                 "One account per person.",
                 "No pirated software, ever.",
                 "Keep private mail private.",
-                "The sysop's word is final, and he buys the coffee.")),
+                "The sysop’s word is final — and he buys the coffee.") + [E] +
+         p("“Caf\x82 rules”: the chat room is a caf\x82, not a courtroom…")),
     dict(name="SECURITY", desc="Access levels and flags", title="Access levels",
          body=p("Your security level decides which areas and doors you see.") + [E] +
          [("k", ("10", "new caller: read only")),

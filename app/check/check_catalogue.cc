@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "app/check/check_topic_file.h"
+#include "app/library/library.h"
+#include "app/library/library_charset.h"
 #include "kit/bbs/text_utils.h"
+#include "platform/pc/utf8_to_cp437.h"
 
 namespace {
 
@@ -49,7 +52,13 @@ void CheckCatalogueLines(const std::string& path, const CatalogueFile& file, Che
   std::map<std::string, int> first_line;  // entry name, upper case, to its first line
   const int listed = file.Table.EntryCount;
   for (int i = 1; i <= listed && i <= static_cast<int>(file.Lines.size()); ++i) {
-    const std::string& line = file.Lines[static_cast<size_t>(i) - 1];
+    const std::string& written = file.Lines[static_cast<size_t>(i) - 1];
+    // Columns as the menu counts them: a UTF-8 description decoded after
+    // the name columns.
+    const std::string line =
+        file.ReadAsUtf8 && written.size() > kDescriptionStart
+            ? written.substr(0, kDescriptionStart) + pc::Utf8ToCp437(written.substr(kDescriptionStart))
+            : written;
     const std::string fault = LineFault(line);
     if (!fault.empty()) report->Add(path, i, fault);
 
@@ -65,19 +74,11 @@ void CheckCatalogueLines(const std::string& path, const CatalogueFile& file, Che
       first_line[key] = i;
     }
   }
-  // Descriptions reach the caller's screen as they are written.
+  // Descriptions reach the caller's screen in the library's character set.
   std::string text;
-  std::vector<size_t> starts;
-  for (const std::string& line : file.Lines) {
-    starts.push_back(text.size());
-    text += line + "\n";
-  }
-  size_t offset = 0;
-  const std::string utf8 = Utf8Problem(text, &offset);
-  if (!utf8.empty()) {
-    const size_t line = std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin();
-    report->Add(path, static_cast<int>(line), utf8);
-  }
+  for (const std::string& line : file.Lines) text += line + "\n";
+  const TextCharset charset{LibraryEncodingOf(Config), file.ReadAsUtf8};
+  for (const FileProblem& p : CharsetProblems(text, charset)) report->Add(path, p.Line, p.Message);
   if (file.Cut) {
     report->Add(path, kMaxEntries + 1,
                 "more than 99 entries (" + std::to_string(file.Lines.size()) +

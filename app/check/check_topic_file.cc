@@ -10,6 +10,7 @@
 
 #include "kit/console/show_file.h"
 #include "platform/pc/ansi_parser.h"
+#include "platform/pc/utf8_to_cp437.h"
 
 namespace {
 
@@ -171,6 +172,17 @@ bool StartsSauce(const std::string& bytes, size_t z) {
   return z + 1 == sauce || bytes.compare(z + 1, 5, "COMNT") == 0;
 }
 
+// The characters a text editor writes that CP437 art rarely makes by
+// chance: Latin letters and signs, combining accents, typographic
+// punctuation, currency, letterlike signs, arrows, mathematical signs, box
+// lines, blocks and shapes, and the byte-order mark. Not Greek or other
+// scripts, which is what CP437 box pairs such as CD BB decode to.
+bool IsEditorCharacter(uint32_t cp) {
+  return (cp >= 0x00A0 && cp <= 0x024F) || (cp >= 0x0300 && cp <= 0x036F) ||
+         (cp >= 0x2000 && cp <= 0x206F) || (cp >= 0x20A0 && cp <= 0x20CF) ||
+         (cp >= 0x2100 && cp <= 0x22FF) || (cp >= 0x2500 && cp <= 0x25FF) || cp == 0xFEFF;
+}
+
 std::string CutMessage(size_t length) {
   return "line is " + std::to_string(length) + " characters long: the door shows only its first " +
          std::to_string(kLineLength);
@@ -206,7 +218,49 @@ std::string Utf8Problem(const std::string& text, size_t* offset) {
     shown += (i ? " " : "") + Hex(static_cast<uint8_t>(text[first + i]));
   }
   return "text looks like UTF-8 (the bytes " + shown +
-         "): the caller's screen shows it as CP437 characters; save it in CP437";
+         "): the caller's screen shows it as CP437 characters; add \"Library-charset = auto\" "
+         "after line 11 of TAVLIN.CFG, or save it in CP437 (iconv -f UTF-8 -t CP437//TRANSLIT)";
+}
+
+std::vector<FileProblem> CharsetProblems(const std::string& text, TextCharset charset) {
+  std::vector<FileProblem> out;
+  if (!charset.Utf8 && charset.Setting != LibraryEncoding::kAuto) {
+    size_t offset = 0;
+    const std::string message = Utf8Problem(text, &offset);
+    if (!message.empty()) out.push_back({LineOf(text, offset), message});
+    return out;
+  }
+  const std::vector<Line> lines = SplitLines(text);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const int number = static_cast<int>(i) + 1;
+    const std::string& line = lines[i].text;
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(line.data());
+    bool any = false, editor = true;
+    for (size_t at = 0; at < line.size();) {
+      if (p[at] < 0x80) {
+        ++at;
+        continue;
+      }
+      const pc::Utf8Char c = pc::ReadUtf8Char(p + at, line.size() - at);
+      if (!c.valid) {
+        if (charset.Utf8) {
+          out.push_back({number, "byte " + Hex(p[at]) +
+                                     " is not UTF-8: the caller sees a '?' for it (the file is "
+                                     "read as UTF-8)"});
+        }
+        editor = false;
+        break;
+      }
+      any = true;
+      editor = editor && IsEditorCharacter(c.code_point);
+      at += c.length;
+    }
+    if (!charset.Utf8 && any && editor) {
+      out.push_back({number, "line " + std::to_string(number) +
+                                 " looks like UTF-8 while the rest of the file is CP437"});
+    }
+  }
+  return out;
 }
 
 int ScreenColumns(const std::string& line) {
@@ -216,11 +270,15 @@ int ScreenColumns(const std::string& line) {
   return counter.widest();
 }
 
-std::vector<FileProblem> CheckTopicText(const std::string& bytes, TopicReaders readers) {
+std::vector<FileProblem> CheckTopicText(const std::string& bytes, TopicReaders readers,
+                                        TextCharset charset) {
   std::vector<FileProblem> out;
   const size_t z = bytes.find(kCtrlZ);
   const std::string text = bytes.substr(0, z);
-  const std::vector<Line> lines = SplitLines(text);
+  std::vector<Line> lines = SplitLines(text);
+  if (charset.Utf8) {
+    for (Line& line : lines) line.text = pc::Utf8ToCp437(line.text);
+  }
 
   if (z != std::string::npos && z + 1 < bytes.size() && !StartsSauce(bytes, z)) {
     out.push_back({LineOf(text, z), "a Ctrl-Z ends the text here: the " +
@@ -228,9 +286,7 @@ std::vector<FileProblem> CheckTopicText(const std::string& bytes, TopicReaders r
                                         " bytes after it are never shown (only a SAUCE record "
                                         "may follow it)"});
   }
-  size_t utf8 = 0;
-  const std::string utf8_message = Utf8Problem(text, &utf8);
-  if (!utf8_message.empty()) out.push_back({LineOf(text, utf8), utf8_message});
+  for (FileProblem& p : CharsetProblems(text, charset)) out.push_back(std::move(p));
   for (size_t i = 0; i < lines.size(); ++i) {
     const int number = static_cast<int>(i) + 1;
     const std::string& line = lines[i].text;

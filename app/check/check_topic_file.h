@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/library/library_charset.h"
+
 // The columns of the caller's screen a line may take.
 constexpr int kScreenColumns = 79;
 
@@ -22,12 +24,31 @@ struct TopicReaders {
   bool ShowFile = false;
 };
 
+// How the door reads a file's text: the Library-charset setting, and
+// whether the file is read as UTF-8 under it.
+struct TextCharset {
+  LibraryEncoding Setting = LibraryEncoding::kCp437;
+  bool Utf8 = false;
+};
+
 // Checks the bytes of one file: lines wider than 79 columns as the caller's
 // screen counts them (ANSI sequences take no column, cursor moves take
 // theirs), lines the reader cuts at 255 characters, ShowFile codes that show
 // "N/A" whatever the drop file says, a Ctrl-Z before the end that does not start a SAUCE record,
-// text that looks like UTF-8. One problem a line, in line order.
-std::vector<FileProblem> CheckTopicText(const std::string& bytes, TopicReaders readers);
+// the character-set problems of CharsetProblems. Widths and cuts are counted
+// in the characters the door shows: a file read as UTF-8 is decoded first.
+// One problem a line, in line order.
+std::vector<FileProblem> CheckTopicText(const std::string& bytes, TopicReaders readers,
+                                        TextCharset charset = TextCharset());
+
+// What the door's reading makes of a text's characters (lines as the readers
+// split them): read as CP437 under cp437, a text that looks like UTF-8 as a
+// whole (one problem, naming the setting as the fix); read as CP437 under
+// auto, each line whose bytes above 127 are all UTF-8 of characters a text
+// editor writes (letters, punctuation, currency, box lines, arrows), while
+// CP437 art that happens to be valid UTF-8 is left alone; read as UTF-8,
+// each line with a byte that is not UTF-8.
+std::vector<FileProblem> CharsetProblems(const std::string& text, TextCharset charset);
 
 // When every byte above 127 of text belongs to a UTF-8 sequence and there is
 // at least one (text in CP437 nearly always has a byte that is not): the

@@ -19,6 +19,7 @@
 #include "app/host/parameters.h"
 #include "app/library/config.h"
 #include "app/library/library.h"
+#include "app/library/library_charset.h"
 #include "app/library/library_walk.h"
 #include "kit/bbs/file_utils.h"
 #include "kit/bbs/text_utils.h"
@@ -175,7 +176,11 @@ class LibraryChecker : public LibraryVisitor {
       return;
     }
     const std::string bytes(data.begin(), data.end());
-    for (const FileProblem& p : CheckTopicText(bytes, wanted)) Add(host, p.Line, p.Message);
+    const LibraryEncoding setting = LibraryEncodingOf(Config);
+    const TextCharset charset{setting, ReadsAsUtf8(setting, host)};
+    for (const FileProblem& p : CheckTopicText(bytes, wanted, charset)) {
+      Add(host, p.Line, p.Message);
+    }
   }
 
   // A file's problem, once: a file checked for a second reader repeats the

@@ -15,6 +15,7 @@ struct CatalogueFile {
   std::vector<std::string> Lines;  // every line in order, up to 4096 characters each
   CatalogueTable Table;            // the entries the menu would list: the first 99 lines
   bool Cut = false;                // more than 99 lines
+  bool ReadAsUtf8 = false;         // read as UTF-8 (Library-charset); Lines hold the bytes as written
 };
 
 // The file a catalogue name stands for ("" is TAVLIN): in the catalogue

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/library/library.h"
+#include "app/library/library_charset.h"
 #include "app/library/settings.h"
 #include "kit/bbs/text_utils.h"
 #include "kit/terminal/output.h"
@@ -76,7 +77,8 @@ bool ReadConfigurationFile(const std::string& path, bool keep_notes, Configurati
     c.DorinfoPath = cfg.ReadLine(kConfigLineLength);
     c.CataloguePath = cfg.ReadLine(kConfigLineLength);
     c.TextPath = cfg.ReadLine(kConfigLineLength);
-    c.MenuHeader = cfg.ReadLine(kConfigLineLength);
+    // The header's bytes wait for the settings, which say how to read them.
+    file->MenuHeaderBytes = cfg.ReadLine(RawLineBytes(true, kConfigLineLength));
     cfg.ReadLine(kConfigLineLength);  // line 5 is not used
 
     for (reading = 0; reading < kConfigNumbers; ++reading) cfg.ReadNumber(&file->Numbers[reading]);
@@ -86,7 +88,6 @@ bool ReadConfigurationFile(const std::string& path, bool keep_notes, Configurati
     c.ViewTextColor = LowByte(file->Numbers[3].Value);
     c.UnderlineColor = LowByte(file->Numbers[4].Value);
     c.HeaderColor = LowByte(file->Numbers[5].Value);
-    if (c.MenuHeader.empty()) c.MenuHeader = "Tavlin!";
 
     // What follows the sixth number, notes and settings; a file that ends
     // before it has nothing.
@@ -99,6 +100,9 @@ bool ReadConfigurationFile(const std::string& path, bool keep_notes, Configurati
       }
     }
     reader->Close();
+    file->ReadAsUtf8 = ReadsAsUtf8(LibraryEncodingOf(c), path);
+    c.MenuHeader = LibraryLine(file->MenuHeaderBytes, file->ReadAsUtf8, kConfigLineLength);
+    if (c.MenuHeader.empty()) c.MenuHeader = "Tavlin!";
     file->Read = true;
   } catch (const dos::RunTimeFault& fault) {
     file->Fault = fault;

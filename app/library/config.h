@@ -25,6 +25,8 @@ struct ConfigurationFile {
   dos::RunTimeFault Fault{};  // when not: the run-time error the door ends with
   int BadNumber = -1;         // with error 106: the number (0-5) that does not convert
   Configuration Values;       // what the door's Config holds after reading it
+  std::string MenuHeaderBytes;  // line 4 as written, before it is decoded and cut
+  bool ReadAsUtf8 = false;      // the file is read as UTF-8 (the Library-charset setting)
   Number Numbers[kConfigNumbers];
   // The lines after the sixth number's line (kept only when asked for; none
   // when the file ends before the sixth number), the first of them numbered

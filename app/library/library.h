@@ -26,6 +26,9 @@ struct Configuration {
   // Settings after the sixth number (app/library/settings.h).
   bool FindOn = false;  // Find = on: the caller's search (key F)
   std::string Charset;  // Charset = cp437|utf8|auto; empty when not set
+  // Library-charset = cp437|utf8|auto: how the help library's files are
+  // written (app/library/library_charset.h); empty when not set (CP437)
+  std::string LibraryCharset;
 };
 
 constexpr int kMaxEntries = 99;

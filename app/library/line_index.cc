@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <limits>
 
+#include "app/library/library_charset.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/exit.h"
 #include "platform/dos/paths.h"
@@ -96,6 +97,7 @@ void OpenTopicFile(const std::string& path, TopicLines* lines) {
   std::FILE* f = std::fopen(host.c_str(), "rb");
   if (!f) RaiseFromErrno(errno ? errno : ENOENT, dos::FileOp::kOpen);
   lines->file.reset(f);
+  lines->utf8 = LibraryFileIsUtf8(path);
 }
 
 void OpenTopicLines(const std::string& path, TopicLines* lines) {
@@ -103,7 +105,11 @@ void OpenTopicLines(const std::string& path, TopicLines* lines) {
   Size(lines);
 }
 
-bool NextTopicLine(TopicLines* lines, uint64_t* pos, std::string* line) {
+namespace {
+
+// The raw bytes of the line at *pos (at most keep of them), *pos moved past
+// its end.
+bool NextRawLine(TopicLines* lines, uint64_t* pos, std::string* line, size_t keep) {
   line->clear();
   int b = ByteAt(lines, *pos);
   if (b < 0 || b == kCtrlZ) return false;
@@ -125,7 +131,7 @@ bool NextTopicLine(TopicLines* lines, uint64_t* pos, std::string* line) {
     while (i < end) {
       const char c = data[i];
       if (c == '\n' || c == '\r' || c == kCtrlZ) break;
-      if (line->size() < kLineLength) line->push_back(c);
+      if (line->size() < keep) line->push_back(c);
       ++i;
     }
     *pos = lines->buffer_offset + i;
@@ -133,8 +139,19 @@ bool NextTopicLine(TopicLines* lines, uint64_t* pos, std::string* line) {
   }
 }
 
+}  // namespace
+
+bool NextTopicLine(TopicLines* lines, uint64_t* pos, std::string* line) {
+  if (!lines->utf8) return NextRawLine(lines, pos, line, kLineLength);
+  std::string raw;
+  if (!NextRawLine(lines, pos, &raw, RawLineBytes(true, kLineLength))) return false;
+  *line = LibraryLine(raw, true, kLineLength);
+  return true;
+}
+
 void CloseTopicLines(TopicLines* lines) {
   lines->file.reset();
+  lines->utf8 = false;
   lines->starts.clear();
   lines->data_end = 0;
   lines->buffer.clear();
@@ -149,12 +166,13 @@ std::string ReadLineAt(TopicLines* lines, int32_t i) {
   if (i < 0 || i >= LineCount(*lines) || !lines->file) return std::string();
   std::string line;
   uint64_t pos = lines->starts[static_cast<size_t>(i)];
+  const size_t keep = RawLineBytes(lines->utf8, kLineLength);
   while (pos < lines->data_end) {
     const int b = ByteAt(lines, pos);
     // The file shrank since it was sized: the line ends with the data.
     if (b < 0 || b == '\n' || b == '\r') break;
-    if (line.size() < kLineLength) line += static_cast<char>(b);
+    if (line.size() < keep) line += static_cast<char>(b);
     ++pos;
   }
-  return line;
+  return lines->utf8 ? LibraryLine(line, true, kLineLength) : line;
 }

@@ -4,6 +4,9 @@
 // The lines read are those of reading the file as text from its start: a
 // line ends at LF, at CR (a CR LF pair is one line end) or at the end of the
 // data; a Ctrl-Z ends the data; each line keeps its first 255 characters.
+// A file the library's character set reads as UTF-8 is indexed by its raw
+// line starts like any other; a line read from it is decoded to CP437 before
+// it is cut.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +20,7 @@ struct TopicLines {
     void operator()(std::FILE* f) const;
   };
   std::unique_ptr<std::FILE, Closer> file;
+  bool utf8 = false;             // read as UTF-8: each line decoded before it is cut
   std::vector<uint64_t> starts;  // offset of each line's first byte
   uint64_t data_end = 0;         // offset of the end of the data (file end or Ctrl-Z)
   // Read buffer: the bytes from buffer_offset on.

@@ -16,12 +16,18 @@ void ApplyCharset(const std::string& value, Configuration* config) {
   config->Charset = value;
 }
 
+void ApplyLibraryCharset(const std::string& value, Configuration* config) {
+  config->LibraryCharset = value;
+}
+
 }  // namespace
 
 const SettingRow kSettings[] = {
     {"Find", "on|off", nullptr, "callers may search the topics with the key F", ApplyFind},
     {"Charset", "cp437|utf8|auto", nullptr,
      "the caller's character set (VX_CHARSET, --charset win)", ApplyCharset},
+    {"Library-charset", "cp437|utf8|auto", nullptr,
+     "how the topics, catalogues and menu header are written", ApplyLibraryCharset},
 };
 const size_t kSettingCount = sizeof(kSettings) / sizeof(kSettings[0]);
 

@@ -28,6 +28,7 @@
 #include "platform/dos/wait.h"
 #include "platform/pc/console.h"
 #include "platform/pc/keyboard.h"
+#include "platform/pc/utf8_to_cp437.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ struct Display {
   size_t p = 0;       // index of the character being looked at
   std::string piece;  // what the characters looked at turn into
   bool no_pause = false;
+  bool utf8 = false;  // the file is read as UTF-8 (ShowFileReadsUtf8)
   uint16_t line_counter = 0;
   uint8_t text_color = 0, pause_style = 0, prompt_color = 0;
   std::string flags1, flags2;  // pictures of AttributeBits and AttributeBits2
@@ -406,9 +408,11 @@ bool PageCheck(Display& d) {
 // Linux ends its lines with LF alone, and the viewer, TAVLIN.CFG and the
 // catalogues read it that way too). The first 255 characters are kept, the
 // rest of a longer line is skipped. The reader's end of file comes at the end
-// of the data or at a Ctrl-Z.
-std::string ReadDisplayLine(dos::TextReader& file) {
-  return file.ReadLine(kLineMax);
+// of the data or at a Ctrl-Z. A file read as UTF-8 is decoded to CP437
+// before the cut, so no character is split and its codes stay as written.
+std::string ReadDisplayLine(dos::TextReader& file, bool utf8) {
+  if (!utf8) return file.ReadLine(kLineMax);
+  return pc::Utf8LineToCp437(file.ReadLine(pc::kUtf8LineBytes), kLineMax);
 }
 
 void ReloadExitInfo() {
@@ -499,6 +503,8 @@ void SetHexColor(const std::string& code) {
   SetColor(color.background, color.foreground, color.blink);
 }
 
+bool (*ShowFileReadsUtf8)(const std::string& path) = nullptr;
+
 void ShowFile(uint8_t text_color, uint8_t pause_style, uint8_t prompt_color,
               const std::string& file_name, const std::string& directory) {
   Display d;
@@ -514,6 +520,7 @@ void ShowFile(uint8_t text_color, uint8_t pause_style, uint8_t prompt_color,
   const std::string name = ResolveName(Cut255(file_name), Cut255(directory), d);
   try {
     d.file = dos::TextReader::Open(name);
+    d.utf8 = ShowFileReadsUtf8 != nullptr && ShowFileReadsUtf8(name);
   } catch (const dos::RunTimeFault&) {
     Print(0, 1, 0, "ShowFile Error: missing file: ");
     PrintLn(0, 5, 0, name);
@@ -523,7 +530,7 @@ void ShowFile(uint8_t text_color, uint8_t pause_style, uint8_t prompt_color,
   RestoreTextColor(d);
   while (!d.file->Eof()) {
     ++d.line_counter;
-    d.line = ReadDisplayLine(*d.file);
+    d.line = ReadDisplayLine(*d.file, d.utf8);
     if (d.line.empty()) {
       SendPiece("\r\n", false);
     } else {

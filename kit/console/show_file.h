@@ -10,6 +10,12 @@ void ShowFile(uint8_t text_color, uint8_t pause_style, uint8_t prompt_color,
               const std::string& file_name, const std::string& directory);
 void SetHexColor(const std::string& code);
 
+// Whether ShowFile reads the file it opens (the path it resolved) as UTF-8,
+// decoding each line to CP437 before the line is cut and its codes are
+// read. Null, the default, reads every file as CP437; a door whose files may
+// be written in UTF-8 sets it before its first display.
+extern bool (*ShowFileReadsUtf8)(const std::string& path);
+
 // The name ShowFile opens for file_name in directory: the directory (given
 // its separator) in front, all upper case, and for a name without a dot the
 // ".ANS" variant (for an ANSI caller, when it exists: *ansi_variant is then

@@ -324,4 +324,10 @@ std::string Utf8ToCp437(const std::string& utf8) {
   return out;
 }
 
+std::string Utf8LineToCp437(const std::string& line, size_t max) {
+  std::string out = Utf8ToCp437(line);
+  if (out.size() > max) out.resize(max);
+  return out;
+}
+
 }  // namespace pc

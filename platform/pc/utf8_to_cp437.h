@@ -26,6 +26,14 @@ std::string Utf8ToCp437(const std::string& utf8);
 // combining accent composes only with a letter this call appended.
 void AppendUtf8AsCp437(const char* data, size_t size, std::string* out);
 
+// The bytes of a UTF-8 line a reader keeps before it decodes it and cuts it
+// to its length in characters: room for 255 characters of four bytes, with
+// accents and zero-width characters between them.
+constexpr size_t kUtf8LineBytes = 4096;
+// Decodes a line read as UTF-8 and keeps its first max CP437 characters, so
+// no character is split by the cut.
+std::string Utf8LineToCp437(const std::string& line, size_t max);
+
 // One UTF-8 character at the start of data (size >= 1).
 struct Utf8Char {
   uint32_t code_point = 0;  // valid only when valid

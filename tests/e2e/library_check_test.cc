@@ -255,7 +255,8 @@ INSTANTIATE_TEST_SUITE_P(
                 b.Write("help/topics/RULES.ANS", "Rules\r\n\r\nBe nice \xE2\x80\x94 always.\r\n");
               },
               {"help/topics/RULES.ANS:3: text looks like UTF-8 (the bytes E2 80 94): the "
-               "caller's screen shows it as CP437 characters; save it in CP437"}}),
+               "caller's screen shows it as CP437 characters; add \"Library-charset = auto\" after line 11 of TAVLIN.CFG, "
+        "or save it in CP437 (iconv -f UTF-8 -t CP437//TRANSLIT)"}}),
     [](const ::testing::TestParamInfo<Fault>& info) { return std::string(info.param.what); });
 
 TEST(LibraryCheck, CleanLibraryEndsWithZero) {

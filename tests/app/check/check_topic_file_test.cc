@@ -19,9 +19,10 @@ std::string Xs(size_t n) {
 }
 
 // Each problem as "LINE: message".
-std::vector<std::string> Check(const std::string& bytes, TopicReaders readers) {
+std::vector<std::string> Check(const std::string& bytes, TopicReaders readers,
+                               TextCharset charset = TextCharset()) {
   std::vector<std::string> out;
-  for (const FileProblem& p : CheckTopicText(bytes, readers)) {
+  for (const FileProblem& p : CheckTopicText(bytes, readers, charset)) {
     out.push_back(std::to_string(p.Line) + ": " + p.Message);
   }
   return out;
@@ -132,12 +133,14 @@ TEST(CheckTopicFile, ProblemsAtTheirLines) {
        "plain\r\ncaf\xC3\xA9 \xE2\x94\x80\r\n",
        kViewer,
        {"2: text looks like UTF-8 (the bytes C3 A9): the caller's screen shows it as CP437 "
-        "characters; save it in CP437"}},
+        "characters; add \"Library-charset = auto\" after line 11 of TAVLIN.CFG, "
+        "or save it in CP437 (iconv -f UTF-8 -t CP437//TRANSLIT)"}},
       {"a UTF-8 byte order mark",
        "\xEF\xBB\xBFhello\r\n",
        kShowFile,
        {"1: text looks like UTF-8 (the bytes EF BB BF): the caller's screen shows it as CP437 "
-        "characters; save it in CP437"}},
+        "characters; add \"Library-charset = auto\" after line 11 of TAVLIN.CFG, "
+        "or save it in CP437 (iconv -f UTF-8 -t CP437//TRANSLIT)"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Check(c.bytes, c.readers), c.problems) << c.what;
@@ -149,6 +152,50 @@ TEST(CheckTopicFile, ProblemsAtTheirLines) {
 TEST(CheckTopicFile, Cp437ArtIsNotUtf8) {
   const std::string art = "\xC2\xB1 \xDA\xC4\xC4\xBF\r\n\xB3\xB0\xB1\xB2\xB3\r\n";
   EXPECT_EQ(Check(art, kBoth), std::vector<std::string>());
+}
+
+// Under Library-charset = auto a file read as CP437 is told, line by line,
+// where UTF-8 was added to it; CP437 art that happens to be valid UTF-8 (CD
+// BB is a Greek letter) is not. A file read as UTF-8 is told where a byte is
+// not UTF-8, and its widths and cuts count decoded characters.
+TEST(CheckTopicFile, CharsetUnderTheSetting) {
+  const TextCharset kAutoCp437{LibraryEncoding::kAuto, false};
+  const TextCharset kAutoUtf8{LibraryEncoding::kAuto, true};
+  const TextCharset kUtf8{LibraryEncoding::kUtf8, true};
+  const std::string dashes = "\xE2\x80\x94";  // U+2014 in UTF-8, three bytes
+  std::string wide_utf8;
+  for (int i = 0; i < 79; ++i) wide_utf8 += dashes;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    TextCharset charset;
+    std::vector<std::string> problems;
+  } cases[] = {
+      {"a UTF-8 paragraph appended to a CP437 topic",
+       "Caf\x82 \xCD\xCD\xCD\r\nplain\r\nBe nice \xE2\x80\x94 \xE2\x80\x9Cplease\xE2\x80\x9D.\r\n"
+       "\xC3\xA9t\xC3\xA9 \xE2\x95\x90\r\n",
+       kAutoCp437,
+       {"3: line 3 looks like UTF-8 while the rest of the file is CP437",
+        "4: line 4 looks like UTF-8 while the rest of the file is CP437"}},
+      {"CP437 box art valid as UTF-8 is left alone", "\xCD\xBB\xCD\xBB\r\n\xC9\xCD\xBB\r\n",
+       kAutoCp437, {}},
+      {"a line with a CP437 byte beside UTF-8 is CP437", "Caf\xC3\xA9 na\x8Fve\r\n", kAutoCp437, {}},
+      {"an invalid byte in a file read as UTF-8",
+       "Caf\xC3\xA9\r\nok\r\nna\x8Fve \x82\r\n", kUtf8,
+       {"3: byte 8F is not UTF-8: the caller sees a '?' for it (the file is read as UTF-8)"}},
+      {"the same under auto, past the 64 KB it was decided on",
+       "Caf\xC3\xA9\r\nna\x8Fve\r\n", kAutoUtf8,
+       {"2: byte 8F is not UTF-8: the caller sees a '?' for it (the file is read as UTF-8)"}},
+      {"79 decoded characters fit", wide_utf8 + "\r\n", kUtf8, {}},
+      {"the same bytes read as CP437 are too wide", wide_utf8 + "\r\n", kAutoCp437,
+       {"1: line 1 looks like UTF-8 while the rest of the file is CP437",
+        "1: line is 237 columns wide on the caller's screen (79 fit)"}},
+      {"a cut counts decoded characters", std::string(300, 'x').replace(0, 60, wide_utf8.substr(0, 60)) + "\r\n",
+       kUtf8, {"1: line is 260 characters long: the door shows only its first 255"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Check(c.bytes, kViewer, c.charset), c.problems) << c.what;
+  }
 }
 
 }  // namespace

@@ -168,7 +168,8 @@ TEST_F(LibraryCheckTest, CatalogueLines) {
        "line is 80 columns long: the menu shows only columns 15-79 of the description"},
       {"WELCOME       Caf\xC3\xA9",
        "text looks like UTF-8 (the bytes C3 A9): the caller's screen "
-       "shows it as CP437 characters; save it in CP437"},
+       "shows it as CP437 characters; add \"Library-charset = auto\" after line 11 of TAVLIN.CFG, "
+        "or save it in CP437 (iconv -f UTF-8 -t CP437//TRANSLIT)"},
       {"WELCOME       " + std::string(65, 'd') + "     ", ""},  // blanks past 79 are nothing
       {"WELCOME", ""},                                          // no description
   };
