@@ -284,5 +284,7 @@ std::string UsageText() {
          "  6  a directory cannot be entered\n"
          "  other: the number of a run-time error, also written to PROG_ERR.LOG\n"
          "  64 a bad command line (nothing is read or written)\n"
+         "  75 another door kept the node's drop-file directory for 10 seconds\n"
+         "     (nothing is read or written)\n"
          "With --check: 0 no problems, 1 problems found, 2 the check could not run.\n";
 }

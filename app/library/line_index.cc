@@ -9,6 +9,7 @@
 #include "platform/dos/errors.h"
 #include "platform/dos/exit.h"
 #include "platform/dos/paths.h"
+#include "platform/pc/utf8_to_cp437.h"
 
 namespace {
 
@@ -143,9 +144,12 @@ bool NextRawLine(TopicLines* lines, uint64_t* pos, std::string* line, size_t kee
 
 bool NextTopicLine(TopicLines* lines, uint64_t* pos, std::string* line) {
   if (!lines->utf8) return NextRawLine(lines, pos, line, kLineLength);
-  std::string raw;
+  // The raw line in a buffer kept between calls: a search reads every line.
+  static std::string raw;
   if (!NextRawLine(lines, pos, &raw, RawLineBytes(true, kLineLength))) return false;
-  *line = LibraryLine(raw, true, kLineLength);
+  line->clear();
+  pc::AppendUtf8AsCp437(raw.data(), raw.size(), line);
+  if (line->size() > kLineLength) line->resize(kLineLength);
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include "kit/bbs/drop_files.h"
 #include "kit/bbs/drop_names.h"
 #include "kit/bbs/file_utils.h"
+#include "kit/bbs/node_lock.h"
 #include "kit/bbs/text_utils.h"
 #include "kit/terminal/debug_log.h"
 #include "kit/terminal/output.h"
@@ -100,6 +101,7 @@ FoundFile FindDorinfo(const std::string& dir, int32_t node) {
 // The pair is as new as the older of its two files, so a stale EXITINFO.BBS
 // of an earlier set-up does not make a fresh DORINFO beat a fresh DOOR32.SYS.
 Found DorinfoFound(const FoundFile& dorinfo, const std::string& dir) {
+  if (Door.ReadExitInfo) LockNodeDirectory(dir);  // before the first look at EXITINFO.BBS
   const FoundFile exitinfo = FindDropFile(dir + "EXITINFO.BBS");
   Found f{exitinfo.exists ? Format::kDorinfoPair : Format::kDorinfo, dorinfo.name, exitinfo.name,
           dorinfo.mtime};
@@ -127,6 +129,7 @@ bool IsDropFileName(const std::string& upper) {
 Found NamedFile(const std::string& path, const std::string& dir, int32_t node) {
   const std::string upper = UpperName(path);
   if (upper == "EXITINFO.BBS") {
+    if (Door.ReadExitInfo) LockNodeDirectory(dir);
     const FoundFile exitinfo = FindDropFile(path);
     if (!exitinfo.exists) NotFound("Drop file not found: " + path + " (EXITINFO.BBS)");
     const FoundFile dorinfo = FindDorinfo(dir, node);

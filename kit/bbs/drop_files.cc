@@ -14,6 +14,7 @@
 #include "kit/bbs/exit_info.h"
 #include "kit/bbs/file_utils.h"
 #include "kit/bbs/multi_node.h"
+#include "kit/bbs/node_lock.h"
 #include "kit/bbs/text_utils.h"
 #include "kit/console/status_line.h"
 #include "kit/console/sysop_info.h"
@@ -21,6 +22,7 @@
 #include "platform/dos/errors.h"
 #include "platform/dos/exit.h"
 #include "platform/dos/files.h"
+#include "platform/dos/paths.h"
 
 namespace {
 
@@ -117,6 +119,9 @@ void ReadDoorSys(std::string directory) {
 }
 
 void ReadExitInfoFile(const std::string& name) {
+  std::string directory;
+  dos::SplitPath(name, &directory, nullptr, nullptr);
+  LockNodeDirectory(directory);
   DebugLog("Searching for " + name);
   const FoundFile found = FindDropFile(name);
   if (!found.exists) {
@@ -235,10 +240,11 @@ void FinishDropFile() {
 }
 
 void GetDorinfo(const std::string& node, const std::string& directory) {
+  // The directory is used whole: a host path may pass 255 characters.
   if (Door.UseDoorSys) {
-    ReadDoorSys(Cut255(directory));
+    ReadDoorSys(directory);
   } else {
-    ReadDorinfo(node.substr(0, 2), Cut255(directory));
+    ReadDorinfo(node.substr(0, 2), directory);
   }
 
   FinishDropFile();

@@ -14,7 +14,7 @@
 // drop file as missing.
 bool FileExists(const std::string& name) {
   dos::FindEntry entry;
-  return dos::FindFirst(Cut255(name), dos::kAttrAny, &entry);
+  return dos::FindFirst(name, dos::kAttrAny, &entry);
 }
 
 uint32_t FileSizeOf(const std::string& name) {
@@ -27,8 +27,11 @@ void DeleteIfExists(const std::string& name) {
   if (FileExists(name)) dos::DeleteFile(name);
 }
 
+// The directory checked and returned is the whole text: a host path may be
+// longer than 255 characters, and a cut one could name another directory
+// (.../node1 for .../node10). Only what is shown of it is cut.
 std::string NormalizeDir(const std::string& directory) {
-  std::string s = Cut255(directory);
+  std::string s = directory;
   char sep = DirSeparatorFor(s);
   // One trailing separator is removed, unless it is the whole root ("/").
   if (!s.empty() && IsDirSeparator(s.back()) && !(s.size() == 1 && s[0] == '/')) s.pop_back();
@@ -37,7 +40,7 @@ std::string NormalizeDir(const std::string& directory) {
   if (!dos::ChangeDir(s)) DirChangeError(s);
   dos::ChangeDir(remembered);
   if (!s.empty() && s.back() == '/') return s;  // the host root keeps its one "/"
-  return Cut255(s + sep);
+  return s + sep;
 }
 
 namespace {
@@ -54,6 +57,6 @@ void DirChangeLine(uint8_t foreground, const std::string& text) {
 
 void DirChangeError(const std::string& directory) {
   DirChangeLine(15, "A Directory Change error has occured trying to locate");
-  DirChangeLine(10, directory);
+  DirChangeLine(10, Cut255(directory));
   dos::Halt(6);
 }

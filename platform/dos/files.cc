@@ -4,6 +4,7 @@
 // failure into the n-th operation.
 #include "platform/dos/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -579,6 +580,52 @@ bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& da
     close(dfd);
   }
   return owner_kept;
+}
+
+namespace {
+
+bool IsLeftoverOf(const std::string& entry, const std::string& name) {
+  // "." + name + "." + six characters of mkstemp's alphabet.
+  if (entry.size() != name.size() + 8 || entry[0] != '.' || entry[name.size() + 1] != '.') {
+    return false;
+  }
+  if (!SameCaseBlind(entry.substr(1, name.size()), name)) return false;
+  for (size_t i = name.size() + 2; i < entry.size(); ++i) {
+    const char c = entry[i];
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> RemoveReplacementLeftovers(const std::string& directory,
+                                                    const std::vector<std::string>& names) {
+  std::vector<std::string> removed;
+  std::string host;
+  if (!ResolvePath(directory, &host, nullptr)) return removed;
+  if (host.empty()) host = ".";
+  if (host.back() != '/') host += '/';
+  DIR* d = opendir(host.c_str());
+  if (!d) return removed;
+  std::vector<std::string> found;
+  while (dirent* e = readdir(d)) {
+    const std::string entry = e->d_name;
+    for (const std::string& name : names) {
+      if (IsLeftoverOf(entry, name)) found.push_back(entry);
+    }
+  }
+  closedir(d);
+  for (const std::string& entry : found) {
+    struct stat st;
+    const std::string path = host + entry;
+    if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && unlink(path.c_str()) == 0) {
+      removed.push_back(entry);
+    }
+  }
+  return removed;
 }
 
 void RenameFile(const std::string& from, const std::string& to) {

@@ -145,6 +145,13 @@ inline bool WriteFileAtomically(const std::string& path, const std::vector<uint8
   options.exact_name = exact_name;
   return WriteFileAtomically(path, data, options);
 }
+// Removes in directory the temporary files a replacement killed midway
+// leaves (".NAME.XXXXXX" for any spelling of each of names, XXXXXX six
+// letters or digits); plain files only, a link or anything else of that name
+// is left. Answers the names removed. Nothing is raised.
+std::vector<std::string> RemoveReplacementLeftovers(const std::string& directory,
+                                                    const std::vector<std::string>& names);
+
 // Renames; raises 5 when the target exists (as DOS did), 2 when the source is missing.
 void RenameFile(const std::string& from, const std::string& to);
 void DeleteFile(const std::string& path);

@@ -4,6 +4,7 @@
 #include "platform/pc/utf8_to_cp437.h"
 
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "platform/pc/cp437.h"
@@ -278,8 +279,14 @@ void AppendUtf8AsCp437(const char* data, size_t size, std::string* out) {
   const uint8_t* p = reinterpret_cast<const uint8_t*>(data);
   size_t i = 0;
   while (i < size) {
-    // A run of ASCII at once.
+    // A run of ASCII at once, eight bytes at a time where it can.
     size_t run = i;
+    while (run + 8 <= size) {
+      uint64_t word;
+      std::memcpy(&word, p + run, 8);
+      if (word & 0x8080808080808080ull) break;
+      run += 8;
+    }
     while (run < size && p[run] < 0x80) ++run;
     if (run > i) {
       out->append(data + i, run - i);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "e2e/harness.h"
+#include "e2e/telnet_client.h"
 #include "e2e/tmux_pane.h"
 #include "e2e/transport_support.h"
 
@@ -27,10 +28,6 @@ namespace e2e {
 namespace {
 
 const std::string kLibrary = std::string(TAVLIN_SOURCE_DIR) + "/examples/help/";
-
-bool HaveTelnet() {
-  return system("command -v telnet >/dev/null 2>&1") == 0;
-}
 
 // The text centred in 79 columns as the door centres it, without the blanks
 // after it (tmux gives rows without them).
@@ -44,51 +41,6 @@ std::string Centred(const std::string& text) {
 std::string RowOf(const std::vector<std::string>& rows, size_t r) {
   return r <= rows.size() ? rows[r - 1] : std::string();
 }
-
-// A telnet client in a tmux pane connected to a loopback listener; the
-// accepted socket becomes the door's telnet line.
-class TelnetClient {
- public:
-  bool Connect(int rows) {
-    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        listen(listener_, 1) != 0 ||
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-      error_ = "listen failed";
-      return false;
-    }
-    const std::string command = "env LANG=C.UTF-8 LC_ALL=C.UTF-8 telnet 127.0.0.1 " +
-                                std::to_string(ntohs(addr.sin_port)) + "; sleep 600";
-    if (!tmux_.Start(command, 80, rows)) {
-      error_ = tmux_.start_error();
-      return false;
-    }
-    pollfd p{listener_, POLLIN, 0};
-    if (poll(&p, 1, kDefaultTimeoutMs) <= 0) {
-      error_ = "the telnet client did not connect";
-      return false;
-    }
-    line_ = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-    return line_ >= 0;
-  }
-  ~TelnetClient() {
-    if (line_ >= 0) close(line_);
-    if (listener_ >= 0) close(listener_);
-  }
-  int line() const { return line_; }
-  Tmux& pane() { return tmux_; }
-  const std::string& error() const { return error_; }
-
- private:
-  Tmux tmux_;
-  int listener_ = -1;
-  int line_ = -1;
-  std::string error_;
-};
 
 // The sample library, an ANSI or plain caller, and the screen length the
 // EXITINFO.BBS gives (0: none).

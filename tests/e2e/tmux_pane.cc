@@ -106,8 +106,10 @@ std::vector<std::string> Tmux::Capture() {
   return rows;
 }
 
-std::string Tmux::Title() {
-  std::string t = Run(Base() + " display -p -t door '#{pane_title}' 2>/dev/null");
+std::string Tmux::Title() { return Format("pane_title"); }
+
+std::string Tmux::Format(const std::string& name) {
+  std::string t = Run(Base() + " display -p -t door " + Quote("#{" + name + "}") + " 2>/dev/null");
   while (!t.empty() && (t.back() == '\n' || t.back() == '\r')) t.pop_back();
   return t;
 }
@@ -115,6 +117,8 @@ std::string Tmux::Title() {
 void Tmux::Keys(const std::string& keys) {
   Run(Base() + " send-keys -t door -l " + Quote(keys));
 }
+
+void Tmux::KeyNames(const std::string& names) { Run(Base() + " send-keys -t door " + names); }
 
 bool Tmux::WaitFor(const std::string& text, int timeout_ms) {
   const std::string wanted = Lower(text);

@@ -33,8 +33,13 @@ class Tmux {
   // The pane as UTF-8 text, one line per row.
   std::vector<std::string> Capture();
   std::string Title();
+  // One of tmux's format variables of the pane ("keypad_cursor_flag").
+  std::string Format(const std::string& name);
   // Types the text into the pane as it stands.
   void Keys(const std::string& keys);
+  // Presses keys by tmux's names ("Down", "NPage", "Home"): tmux sends each
+  // as the pane's terminal mode asks (application cursor mode or not).
+  void KeyNames(const std::string& names);
   // Waits until some row holds the text, in any case: looks at the pane,
   // then blocks until the pane receives more or the deadline passes.
   bool WaitFor(const std::string& text, int timeout_ms = kDefaultTimeoutMs);

@@ -85,7 +85,7 @@ TEST(ManualPage, EachEnvironmentVariableHasAnEntry) {
 
 TEST(ManualPage, EachExitStatusAndOptionHasAnEntry) {
   const std::string status = Section("EXIT STATUS");
-  for (const char* code : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "64", "other"})
+  for (const char* code : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "64", "75", "other"})
     EXPECT_TRUE(HasEntry(status, code)) << code << " in\n" << status;
   const std::string options = Section("OPTIONS");
   for (const char* option : {"-h, --help", "-V, --version", "-s, --socket=N", "-c, --connect=ADDRESS",

@@ -31,9 +31,9 @@ void CompareWithGolden(const std::string& name, const std::string& bytes) {
   ASSERT_TRUE(in) << "no golden file " << path;
   std::stringstream golden;
   golden << in.rdbuf();
-  EXPECT_TRUE(golden.str() == bytes) << name << ": the bytes differ from the golden file ("
-                                     << bytes.size() << " bytes, golden " << golden.str().size()
-                                     << ")";
+  EXPECT_TRUE(golden.str() == bytes)
+      << name << ": the bytes differ from the golden file (" << bytes.size() << " bytes, golden "
+      << golden.str().size() << ")";
 }
 
 class KeyBytesTest : public AppTest {

@@ -249,4 +249,17 @@ TEST(UsageText, NamesEveryEnvironmentVariable) {
   }
 }
 
+// --help lists every exit status of its own the door ends with, the
+// statuses of the exit codes and those outside them.
+TEST(UsageText, ListsEveryExitStatus) {
+  const std::string usage = UsageText();
+  const size_t list = usage.find("Exit status");
+  ASSERT_NE(list, std::string::npos);
+  const std::string statuses = usage.substr(list);
+  for (const char* code : {"  0  ", "  1  ", "  2  ", "  3  ", "  4  ", "  5  ", "  6  ", "  64 ",
+                           "  75 "}) {
+    EXPECT_NE(statuses.find(code), std::string::npos) << "'" << code << "'";
+  }
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "kit/bbs/door_state.h"
 #include "kit/terminal/output.h"
+#include "platform/dos/dir_lock.h"
 #include "platform/dos/exit.h"
 #include "platform/dos/files.h"
 #include "platform/pc/local_display.h"
@@ -34,6 +35,7 @@ class BbsFilesTest : public ::testing::Test {
     unsetenv("QUICK");
   }
   void TearDown() override {
+    dos::ReleaseDirectoryLocksForTests();
     RecordLocalChannelForTests(nullptr);
     dos::InjectFileFault(0, 0);
     unsetenv("RA");

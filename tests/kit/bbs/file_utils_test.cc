@@ -115,6 +115,43 @@ TEST_F(FileUtilsTest, LongHostDirectoriesAreFound) {
   EXPECT_FALSE(FileExists(deep + "/dorinfo1.def"));
 }
 
+// Past 255 characters the whole path is checked and found; the directory
+// text shown in the message keeps its cut. A sibling whose name is the cut
+// path (.../node1 for .../node10) is never checked in its place.
+TEST_F(FileUtilsTest, PathsPast255CharactersAreUsedWhole) {
+  std::string base = dir.path() + "/";
+  base += std::string(255 - base.size() - std::string("/node1").size(), 'p');
+  ASSERT_EQ(mkdir(base.c_str(), 0755), 0);
+  const std::string node1 = base + "/node1", node10 = base + "/node10";
+  ASSERT_EQ(node1.size(), 255u);
+  ASSERT_EQ(mkdir(node1.c_str(), 0755), 0);
+  std::ofstream(node1 + "/DORINFO1.DEF") << "the other node's";
+
+  // node10 missing: exit code 6 although node1, its cut, exists.
+  pc::ResetConsoleForTests();
+  pc::Video().Clear();
+  Door.AnsiGraphics = true;
+  try {
+    NormalizeDir(node10);
+    ADD_FAILURE() << "no exit";
+  } catch (const dos::HaltRequest& h) {
+    EXPECT_EQ(h.code, 6);
+  }
+  std::string shown;
+  for (int line = 2; line <= 5; ++line) shown += pc::Video().LineText(line);
+  EXPECT_EQ(shown.find(node10), std::string::npos);
+  EXPECT_NE(shown.find(node1.substr(0, 70)), std::string::npos);
+  EXPECT_FALSE(FileExists(node10 + "/DORINFO1.DEF"));
+
+  ASSERT_EQ(mkdir(node10.c_str(), 0755), 0);
+  EXPECT_EQ(NormalizeDir(node10), node10 + "/");
+  EXPECT_EQ(NormalizeDir(node10 + "/"), node10 + "/");
+  EXPECT_FALSE(FileExists(node10 + "/DORINFO1.DEF"));
+  std::ofstream(node10 + "/Dorinfo1.Def") << "this node's";
+  EXPECT_TRUE(FileExists(node10 + "/DORINFO1.DEF"));
+  EXPECT_EQ(FileSizeOf(node10 + "/DORINFO1.DEF"), 11u);
+}
+
 TEST_F(FileUtilsTest, DeleteIfExistsDeletesOnlyWhatIsThere) {
   DeleteIfExists("C:\\BBS\\dorinfo1.def");
   EXPECT_FALSE(dir.Exists("BBS/DORINFO1.DEF"));

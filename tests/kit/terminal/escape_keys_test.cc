@@ -17,19 +17,21 @@ using EscapeKeysTest = TerminalTest;
 using Kind = CursorKeyRead::Kind;
 using pc::CursorKey;
 
-std::string Extended(uint8_t scan) { return std::string(1, '\0') + static_cast<char>(scan); }
+std::string Extended(uint8_t scan) {
+  return std::string(1, '\0') + static_cast<char>(scan);
+}
 
 TEST_F(EscapeKeysTest, EveryFormOfTheCursorKeysIsOneKey) {
   const struct {
     const char* bytes;
     CursorKey key;
   } cases[] = {
-      {"\x1B[A", CursorKey::kUp},     {"\x1BOA", CursorKey::kUp},     {"\x1B[1;5A", CursorKey::kUp},
-      {"\x1B[B", CursorKey::kDown},   {"\x1BOB", CursorKey::kDown},   {"\x1B[5~", CursorKey::kPgUp},
-      {"\x1B[V", CursorKey::kPgUp},   {"\x1B[6~", CursorKey::kPgDn},  {"\x1B[U", CursorKey::kPgDn},
-      {"\x1B[1~", CursorKey::kHome},  {"\x1B[7~", CursorKey::kHome},  {"\x1BOH", CursorKey::kHome},
-      {"\x1B[H", CursorKey::kHome},   {"\x1B[4~", CursorKey::kEnd},   {"\x1B[8~", CursorKey::kEnd},
-      {"\x1B[F", CursorKey::kEnd},    {"\x1BOF", CursorKey::kEnd},    {"\x1B[K", CursorKey::kEnd},
+      {"\x1B[A", CursorKey::kUp},    {"\x1BOA", CursorKey::kUp},    {"\x1B[1;5A", CursorKey::kUp},
+      {"\x1B[B", CursorKey::kDown},  {"\x1BOB", CursorKey::kDown},  {"\x1B[5~", CursorKey::kPgUp},
+      {"\x1B[V", CursorKey::kPgUp},  {"\x1B[6~", CursorKey::kPgDn}, {"\x1B[U", CursorKey::kPgDn},
+      {"\x1B[1~", CursorKey::kHome}, {"\x1B[7~", CursorKey::kHome}, {"\x1BOH", CursorKey::kHome},
+      {"\x1B[H", CursorKey::kHome},  {"\x1B[4~", CursorKey::kEnd},  {"\x1B[8~", CursorKey::kEnd},
+      {"\x1B[F", CursorKey::kEnd},   {"\x1BOF", CursorKey::kEnd},   {"\x1B[K", CursorKey::kEnd},
   };
   for (const auto& c : cases) {
     driver->Type(std::string(c.bytes) + "z");
@@ -52,9 +54,15 @@ TEST_F(EscapeKeysTest, WhatElseFollowsAnEsc) {
       {"Left is no cursor key of ours", "\x1B[Dz", Kind::kIgnored, 'z'},
       {"a control byte breaks it and is the next key", "\x1B[1;\rz", Kind::kIgnored, '\r'},
       {"overlong: the rest is dropped", "\x1B[" + std::string(30, '1') + "~z", Kind::kIgnored, 'z'},
-      {"a lone ESC: the key after it is put back", "\x1B" "E", Kind::kEscape, 'E'},
+      {"a lone ESC: the key after it is put back",
+       "\x1B"
+       "E",
+       Kind::kEscape, 'E'},
       {"ESC ESC", "\x1B\x1Bz", Kind::kEscape, 0x1B},
-      {"ESC then a digit", "\x1B" "8", Kind::kEscape, '8'},
+      {"ESC then a digit",
+       "\x1B"
+       "8",
+       Kind::kEscape, '8'},
   };
   for (const auto& c : cases) {
     driver->Type(c.bytes);

@@ -19,20 +19,36 @@ struct FormCase {
 TEST(CursorKeys, EveryFormOfTheSixKeys) {
   const FormCase cases[] = {
       // xterm, normal and application cursor mode
-      {"[A", CursorKey::kUp},      {"OA", CursorKey::kUp},      {"[B", CursorKey::kDown},
-      {"OB", CursorKey::kDown},    {"[H", CursorKey::kHome},    {"OH", CursorKey::kHome},
-      {"[F", CursorKey::kEnd},     {"OF", CursorKey::kEnd},
+      {"[A", CursorKey::kUp},
+      {"OA", CursorKey::kUp},
+      {"[B", CursorKey::kDown},
+      {"OB", CursorKey::kDown},
+      {"[H", CursorKey::kHome},
+      {"OH", CursorKey::kHome},
+      {"[F", CursorKey::kEnd},
+      {"OF", CursorKey::kEnd},
       // VT220, rxvt, the Linux console
-      {"[1~", CursorKey::kHome},   {"[7~", CursorKey::kHome},   {"[4~", CursorKey::kEnd},
-      {"[8~", CursorKey::kEnd},    {"[5~", CursorKey::kPgUp},   {"[6~", CursorKey::kPgDn},
+      {"[1~", CursorKey::kHome},
+      {"[7~", CursorKey::kHome},
+      {"[4~", CursorKey::kEnd},
+      {"[8~", CursorKey::kEnd},
+      {"[5~", CursorKey::kPgUp},
+      {"[6~", CursorKey::kPgDn},
       // SyncTERM's pages and the ANSI-BBS End
-      {"[V", CursorKey::kPgUp},    {"[U", CursorKey::kPgDn},    {"[K", CursorKey::kEnd},
+      {"[V", CursorKey::kPgUp},
+      {"[U", CursorKey::kPgDn},
+      {"[K", CursorKey::kEnd},
       // xterm's modifiers: shift 2, alt 3, ctrl 5
-      {"[1;5A", CursorKey::kUp, 5}, {"[1;2B", CursorKey::kDown, 2}, {"[1;3H", CursorKey::kHome, 3},
-      {"[5;5~", CursorKey::kPgUp, 5}, {"[6;2~", CursorKey::kPgDn, 2}, {"[1;5F", CursorKey::kEnd, 5},
+      {"[1;5A", CursorKey::kUp, 5},
+      {"[1;2B", CursorKey::kDown, 2},
+      {"[1;3H", CursorKey::kHome, 3},
+      {"[5;5~", CursorKey::kPgUp, 5},
+      {"[6;2~", CursorKey::kPgDn, 2},
+      {"[1;5F", CursorKey::kEnd, 5},
       {"O1;5A", CursorKey::kUp, 5},
       // a parameter of 1 or 0 before a letter is still the key
-      {"[1A", CursorKey::kUp},     {"[0B", CursorKey::kDown},
+      {"[1A", CursorKey::kUp},
+      {"[0B", CursorKey::kDown},
   };
   for (const FormCase& c : cases) {
     int modifier = -1;
@@ -44,13 +60,13 @@ TEST(CursorKeys, EveryFormOfTheSixKeys) {
 
 TEST(CursorKeys, SequencesThatAreNoCursorKey) {
   for (const char* s : {
-           "[C", "[D", "OC", "OP", "[2~", "[3~", "[11~", "[9~",  // other keys
-           "[[A", "[[E",                                         // Linux console F1, F5
-           "OK", "OV", "OU", "O5~",     // the BBS forms are CSI only
-           "[2A", "[24;2R",             // a cursor move, a position report
-           "[?1A", "[>5~", "[1;5;2A",   // private markers, a third parameter
-           "[ A", "[1 ~",               // intermediates
-           "[~", "[", "O", "", "xA",    // no number, no final byte, no introducer
+           "[C",   "[D",     "OC",      "OP",  "[2~", "[3~", "[11~", "[9~",  // other keys
+           "[[A",  "[[E",                                                    // Linux console F1, F5
+           "OK",   "OV",     "OU",      "O5~",        // the BBS forms are CSI only
+           "[2A",  "[24;2R",                          // a cursor move, a position report
+           "[?1A", "[>5~",   "[1;5;2A",               // private markers, a third parameter
+           "[ A",  "[1 ~",                            // intermediates
+           "[~",   "[",      "O",       "",    "xA",  // no number, no final byte, no introducer
        }) {
     EXPECT_EQ(pc::CursorKeyOfSequence(s), CursorKey::kNone) << s;
   }

@@ -1,0 +1,34 @@
+// The lock on the node's drop-file directory and the clean-up it makes safe.
+#include "kit/bbs/node_lock.h"
+
+#include <vector>
+
+#include "kit/terminal/debug_log.h"
+#include "kit/terminal/output.h"
+#include "platform/dos/dir_lock.h"
+#include "platform/dos/exit.h"
+#include "platform/dos/files.h"
+
+void LockNodeDirectory(const std::string& directory) {
+  const std::string shown = directory.empty() ? std::string(".") : directory;
+  std::string why;
+  switch (dos::LockDirectory(directory, kNodeLockWaitMs, &why)) {
+    case dos::DirLockResult::kLocked:
+      break;
+    case dos::DirLockResult::kUnavailable:
+      DebugLog("No lock on " + shown + " (" + why + "): going on without one");
+      return;
+    case dos::DirLockResult::kBusy: {
+      const std::string line = "\xFE Another door still holds the node directory " + shown;
+      LocalPrintLn(0, 15, 0, line);
+      CopyToStandardErrorWhereUnseen(line);
+      dos::Halt(kNodeBusyExitCode);
+    }
+  }
+  // Under the lock no other door writes here: a temporary file of the
+  // record's replacements is a killed door's, and goes.
+  for (const std::string& name : dos::RemoveReplacementLeftovers(
+           directory, {"EXITINFO.BBS", "EXITINFO.RA0", "EXITINFO.QCK"})) {
+    DebugLog("Removed " + name + ", left by a door that was killed");
+  }
+}
