@@ -354,7 +354,9 @@ void StopLocalDisplay() {
   CloseKeyboard();
 }
 
-void LeaveLinesOffTheExitScreen(int first_line) { g_drop_from_line = first_line; }
+void LeaveLinesOffTheExitScreen(int first_line) {
+  g_drop_from_line = first_line;
+}
 
 void WriteExitText(const char* bytes, int length) {
   Display& d = D();

@@ -89,6 +89,29 @@ TEST(FirstRun, RunTimeErrorInADirectoryTheDoorCannotWrite) {
   }
 }
 
+// A path in a line on standard error is the file system's bytes: under a
+// UTF-8 locale the door's own 0xFE becomes UTF-8, a Latin-1 directory name
+// stays as it is.
+TEST(FirstRun, PathsOnStandardErrorKeepTheirBytes) {
+  BbsFixture bbs;
+  bbs.WriteStandardSet(DorinfoFile());
+  bbs.MakeDir("caf\xE9");
+  const std::string missing = bbs.Path("caf\xE9/DOOR32.SYS");
+  DoorOptions options;
+  options.line = DoorOptions::Line::kNone;
+  options.local = "none";
+  options.args = {"--dropfile=" + missing};
+  options.env = {{"LANG", "C.UTF-8"}};
+  Door door(bbs, options);
+  const ExitStatus status = door.WaitExit();
+  EXPECT_TRUE(status.exited && status.code == 4) << status.Describe() << door.Describe();
+  EXPECT_NE(door.err().find("\xE2\x96\xA0 Dorinfo1.Def file not found\n\xE2\x96\xA0 Drop file not "
+                            "found: " +
+                            missing + " (DOOR32.SYS)\n"),
+            std::string::npos)
+      << door.Describe();
+}
+
 // Where the door may write, PROG_ERR.LOG keeps its seven CR LF lines and
 // nothing more; the line naming the file is the console's alone.
 TEST(FirstRun, TheLogKeepsItsSevenLines) {
@@ -104,8 +127,7 @@ TEST(FirstRun, TheLogKeepsItsSevenLines) {
   const std::string log = bbs.Read("PROG_ERR.LOG");
   EXPECT_NE(log.find("Run-time error occurred\r\nExitcode = 2\r\n"), std::string::npos) << log;
   EXPECT_EQ(log.find("came from"), std::string::npos) << log;
-  EXPECT_NE(door.err().find("The error came from " + bbs.root() + "/TAVLIN.CFG"),
-            std::string::npos)
+  EXPECT_NE(door.err().find("The error came from " + bbs.root() + "/TAVLIN.CFG"), std::string::npos)
       << door.Describe();
   EXPECT_EQ(door.err().find("PROG_ERR.LOG cannot"), std::string::npos) << door.Describe();
 }
@@ -118,8 +140,8 @@ TEST(FirstRun, TheDemoEndsWithTheExitMessageOnScreen) {
   for (int rows : {24, 25}) {
     SCOPED_TRACE(std::to_string(rows) + " rows");
     Tmux pane;
-    ASSERT_TRUE(pane.Start("env LANG=C.UTF-8 sh " + Quote(std::string(TAVLIN_SOURCE_DIR) +
-                                                          "/examples/run-demo.sh") +
+    ASSERT_TRUE(pane.Start("env LANG=C.UTF-8 sh " +
+                               Quote(std::string(TAVLIN_SOURCE_DIR) + "/examples/run-demo.sh") +
                                " " + Quote(TAVLIN_BINARY) + "; sleep 600",
                            80, rows))
         << pane.start_error();

@@ -138,10 +138,8 @@ TEST_F(Ssh, ASessionsCallWithItsOwnDropFileRemovedAfterwards) {
   EXPECT_TRUE(header.find("Time:  60") != std::string::npos ||
               header.find("Time:  59") != std::string::npos)
       << header;
-  ASSERT_TRUE(door.RunSteps({{"", "T"},
-                             {"[M] for more choices", "E"},
-                             {"Are you sure", "Y"},
-                             {"Returning to ", ""}}))
+  ASSERT_TRUE(door.RunSteps(
+      {{"", "T"}, {"[M] for more choices", "E"}, {"Are you sure", "Y"}, {"Returning to ", ""}}))
       << door.Describe();
   const e2e::ExitStatus status = door.WaitExit();
   EXPECT_TRUE(status.exited && status.code == 0) << status.Describe() << door.Describe();
