@@ -87,4 +87,6 @@ void OpenStandardFiles() {
   }
 }
 
+int ProcessId() { return static_cast<int>(::getpid()); }
+
 }  // namespace dos
