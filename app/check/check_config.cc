@@ -9,8 +9,10 @@
 #include "app/library/settings.h"
 #include "kit/bbs/file_utils.h"
 #include "kit/bbs/text_utils.h"
+#include "platform/dos/append_file.h"
 #include "platform/dos/env.h"
 #include "platform/dos/files.h"
+#include "platform/dos/paths.h"
 
 const char kConfigFileName[] = "TAVLIN.CFG";
 
@@ -210,15 +212,34 @@ void CheckNumbers(const ConfigurationFile& file, CheckReport* report) {
   }
 }
 
+// The usage log must be a file the door can append to (or create): the
+// door would otherwise log nothing, and say so only once a call is on.
+void CheckLogPath(const std::string& path, int line, CheckReport* report) {
+  std::string host;
+  int error = 0;
+  std::string why;
+  if (!dos::ResolvePath(path, &host, &error)) {
+    why = "its drive is not mapped (set VX_DRIVE_" + path.substr(0, 1) + ")";
+  } else {
+    why = dos::AppendProblem(host);
+  }
+  if (why.empty()) return;
+  Problem(report, line,
+          "usage log " + Quote(path) + " cannot be written: " + why +
+              " (the door takes calls but logs nothing)");
+}
+
 // After the sixth number: a `Name = value` line whose name is a setting
 // spelt wrong, or a setting with a value it does not take. Every other line
 // is a note and is left alone.
 void CheckSettings(const ConfigurationFile& file, CheckReport* report) {
+  int log_line = 0;  // the Log line that counts: the last one
   for (size_t i = 0; i < file.Notes.size(); ++i) {
     const int line = file.NotesFirstLine + static_cast<int>(i);
     std::string name, value;
     if (!SplitSettingLine(file.Notes[i], &name, &value)) continue;
     if (const SettingRow* row = FindSetting(name)) {
+      if (SettingTakes(*row, value) && std::string(row->Name) == "Log") log_line = line;
       if (!SettingTakes(*row, value)) {
         Problem(report, line,
                 Quote(value) + " is not a value of " + row->Name + ", which takes " +
@@ -230,6 +251,7 @@ void CheckSettings(const ConfigurationFile& file, CheckReport* report) {
                   "? (the door reads this line as a note)");
     }
   }
+  if (log_line > 0) CheckLogPath(file.Values.LogPath, log_line, report);
 }
 
 }  // namespace

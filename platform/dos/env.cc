@@ -95,4 +95,6 @@ void OpenStandardFiles() {
   }
 }
 
+int ProcessId() { return static_cast<int>(::getpid()); }
+
 }  // namespace dos

@@ -35,4 +35,8 @@ bool ChangeDir(const std::string& dir);
 // output and receives the local screen's bytes. Run first thing in main.
 void OpenStandardFiles();
 
+// The door's process id: tells one call's lines from another's in a log
+// doors on many nodes share.
+int ProcessId();
+
 }  // namespace dos

@@ -5,6 +5,7 @@
 #include "app/check/library_check.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <functional>
@@ -128,6 +129,40 @@ TEST_F(LibraryCheckTest, ConfigurationNumbersAndSettings) {
   }
 }
 
+// A usage log the door could not write: a directory, a missing directory,
+// not a regular file. One it can create or append to is no problem, and
+// the check creates nothing.
+TEST_F(LibraryCheckTest, AUsageLogThatCannotBeWritten) {
+  mkdir(dir.File("logs").c_str(), 0755);
+  dir.Write("logs/old.log", "");
+  struct Case {
+    std::string log;
+    std::vector<std::string> problems;
+  } cases[] = {
+      {"Log = logs/usage.log", {}},
+      {"Log = logs\\old.log", {}},
+      {"Log = logs",
+       {"TAVLIN.CFG:12: usage log 'logs' cannot be written: is a directory, not a regular "
+        "file (the door takes calls but logs nothing)"}},
+      {"Log = gone/usage.log",
+       {"TAVLIN.CFG:12: usage log 'gone/usage.log' cannot be written: its directory gone does "
+        "not exist (the door takes calls but logs nothing)"}},
+      {"Log = /dev/null",
+       {"TAVLIN.CFG:12: usage log '/dev/null' cannot be written: is a device, not a regular "
+        "file (the door takes calls but logs nothing)"}},
+      {"Log = Q:\\USAGE.LOG",
+       {"TAVLIN.CFG:12: usage log 'Q:\\USAGE.LOG' cannot be written: its drive is not mapped "
+        "(set VX_DRIVE_Q) (the door takes calls but logs nothing)"}},
+      {"Log-names = maybe", {"TAVLIN.CFG:12: 'maybe' is not a value of Log-names, which takes on or off"}},
+  };
+  for (const Case& c : cases) {
+    dir.Write("TAVLIN.CFG", kPaths + kNumbers + c.log + "\r\n");
+    EXPECT_EQ(Problems(), c.problems) << c.log;
+  }
+  EXPECT_EQ(dir.Read("logs/old.log"), "");
+  EXPECT_FALSE(dir.Exists("logs/usage.log"));
+}
+
 TEST_F(LibraryCheckTest, ConfigurationPaths) {
   struct Case {
     std::string paths;
@@ -167,6 +202,10 @@ TEST_F(LibraryCheckTest, ConfigurationPaths) {
   CommandOptions.DropFile = "bbs/DOOR32.SYS";
   EXPECT_EQ(Problems(), std::vector<std::string>{});
   CommandOptions = Options();
+  // So does the host's BBSDEV_DRP.
+  setenv("BBSDEV_DRP", "/run/bbs/session/BBSDEV.DRP", 1);
+  EXPECT_EQ(Problems(), std::vector<std::string>{});
+  unsetenv("BBSDEV_DRP");
 }
 
 TEST_F(LibraryCheckTest, CatalogueLines) {

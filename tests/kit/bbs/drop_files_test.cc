@@ -265,6 +265,31 @@ TEST_F(DropFilesTest, MissingFilesEndWithTheirExitCodes) {
   EXPECT_EQ(Names(), std::vector<std::string>{"DORINFO1.DEF"});
 }
 
+// A directory under a drop file's name exists, as find-first sees it, and
+// then cannot be opened: the run-time error, not the missing file's code.
+TEST_F(DropFilesTest, ADirectoryWithADropFilesNameIsARunTimeError) {
+  struct Case {
+    const char* directory;  // made under this name
+    bool door_sys;
+  } cases[] = {
+      {"DORINFO1.DEF", false}, {"dorinfo1.def", false}, {"EXITINFO.BBS", false},
+      {"DOOR.SYS", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.directory);
+    for (const std::string& n : Names()) {
+      rmdir(dir.File(n).c_str());
+      unlink(dir.File(n).c_str());
+    }
+    Door = DoorState();
+    Door.ShowSysopInfo = false;
+    Door.UseDoorSys = c.door_sys;
+    if (std::string(c.directory) == "EXITINFO.BBS") dir.Write("DORINFO1.DEF", Join(kDorinfo));
+    ASSERT_EQ(mkdir(dir.File(c.directory).c_str(), 0755), 0);
+    EXPECT_EQ(RunTimeErrorOf([&] { GetDorinfo("1", dir.path()); }), 5);
+  }
+}
+
 TEST_F(DropFilesTest, WithoutExitInfoNothingButTheDorinfoIsRead) {
   dir.Write("DORINFO1.DEF", Join(kDorinfo));
   WriteBytes("EXITINFO.BBS", Bytes(kRa004Size, 1));
