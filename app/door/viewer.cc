@@ -237,7 +237,11 @@ class TopicVisit {
       stay.FurthestLine = Viewer.FurthestLine;
       stay.LineCount = Viewer.TotalLines;
     }
-    Usage->TopicLeft(opening_, stay);
+    // A destructor that may run while a hang-up unwinds: nothing leaves it.
+    try {
+      Usage->TopicLeft(opening_, stay);
+    } catch (...) {
+    }
   }
   TopicVisit(const TopicVisit&) = delete;
   TopicVisit& operator=(const TopicVisit&) = delete;
@@ -394,7 +398,12 @@ void DisplayFile(const std::string& name) {
   AnsiGotoXY(L(), 1);
   Print(7, 0, 0, "\x1B[K" + Centred("Sizing File..."));
   TopicLines lines;
-  OpenTopicLines(path, &lines);
+  // Sizing a large topic takes a while: a hang-up or a signal meanwhile
+  // ends the door at once, as in any wait.
+  OpenTopicLines(path, &lines, [] {
+    dos::LookForHangUp();
+    CheckTime();
+  });
   Viewer.TotalLines = LineCount(lines);
   Viewer.TopLine = 0;
   MarkedLine = FoundLine = -1;

@@ -453,6 +453,59 @@ TEST(UsageLogEndToEnd, HostileNamesAndWordsStayInsideTheirFields) {
   }
 }
 
+// Without a Log line the door's directory holds after a call what it held
+// before, as it always did.
+TEST(UsageLogEndToEnd, WithoutALogLineNoFileIsWritten) {
+  BbsFixture bbs;
+  WriteLibrary(bbs, DorinfoFile());
+  bbs.Write("TAVLIN.CFG", bbs.DefaultConfig().Text() + "\r\nFind = on\r\n");
+  const std::vector<std::string> root = bbs.List(""), help = bbs.List("help");
+  Door door(bbs);
+  ASSERT_TRUE(door.RunSteps(ShortCall())) << door.Describe();
+  EXPECT_TRUE(EndedWith(door, door.WaitExit(), 0, 0));
+  EXPECT_EQ(bbs.List(""), root);
+  EXPECT_EQ(bbs.List("help"), help);
+  EXPECT_EQ(door.err(), "");
+}
+
+// The door's user is no root: a log in a directory it may not write to is
+// reported by --check, and a call goes on without it.
+TEST(UsageLogEndToEnd, ALogTheDoorsUserMayNotWrite) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run the door as another user";
+  BbsFixture bbs;
+  WriteLibrary(bbs, DorinfoFile(), "locked/usage.log");
+  bbs.MakeDir("locked");
+  for (const char* d : {"", "/help"}) ASSERT_EQ(chmod((bbs.root() + d).c_str(), 0755), 0);
+  ASSERT_EQ(chmod(bbs.Path("bbs").c_str(), 0777), 0);
+  for (const char* f : {"bbs/DORINFO1.DEF", "bbs/EXITINFO.BBS"}) {
+    ASSERT_EQ(chmod(bbs.Path(f).c_str(), 0666), 0);
+  }
+  ASSERT_EQ(chmod(bbs.Path("locked").c_str(), 0555), 0);
+
+  DoorOptions check;
+  check.line = DoorOptions::Line::kNone;
+  check.local = "";
+  check.args = {"--check"};
+  check.run_as = 65534;
+  Door checker(bbs, check);
+  const ExitStatus status = checker.WaitExit();
+  EXPECT_TRUE(status.exited && status.code == 1) << checker.Describe();
+  EXPECT_NE(checker.out().find("usage log 'locked/usage.log' cannot be written: cannot create a "
+                               "file in locked (Permission denied)"),
+            std::string::npos)
+      << checker.out();
+
+  DoorOptions options;
+  options.local = "none";
+  options.run_as = 65534;
+  Door door(bbs, options);
+  ASSERT_TRUE(door.RunSteps(ShortCall())) << door.Describe();
+  EXPECT_TRUE(door.WaitExit().exited);
+  EXPECT_NE(door.err().find("Usage log locked/usage.log: Permission denied"), std::string::npos)
+      << door.err();
+  EXPECT_FALSE(bbs.Exists("locked/usage.log"));
+}
+
 // ---------------------------------------------------------------------------
 // A log that cannot be written: the call goes on, unslowed, with its usual
 // code, and the sysop is told once on standard error (no local console).
