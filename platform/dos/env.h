@@ -18,6 +18,9 @@ void SetCommandLineForTests(const std::vector<std::string>& params);
 int ParamCount();
 std::string ParamStr(int index);  // 1..ParamCount(); empty outside
 
+// The host path of the running program; empty when it cannot be told.
+std::string ProgramPath();
+
 // The current directory as a host path; false when it cannot be read.
 bool GetCurrentDir(std::string* dir);
 // Changes the current directory to a DOS-style or native path text. An empty
