@@ -1,6 +1,6 @@
 // Program entry: takes the options off the command line (answering --help
-// and --version at once, and running --check before any of the door's
-// start-up), runs the door (which chooses the caller's line and the local
+// and --version at once, and running --check and --stats before any of the
+// door's start-up), runs the door (which chooses the caller's line and the local
 // display once the drop file is read), and leaves the host terminal as it
 // was found.
 #include <cstdio>
@@ -11,6 +11,9 @@
 #include "app/host/caller_line.h"
 #include "app/host/options.h"
 #include "app/startup.h"
+#include "app/stats/usage_stats.h"
+#include "kit/bbs/door_state.h"
+#include "kit/console/status_line.h"
 #include "platform/dos/env.h"
 #include "platform/dos/exit.h"
 #include "platform/dos/signals.h"
@@ -54,6 +57,19 @@ int main(int argc, char** argv) {
     if (status == kCheckCouldNotRun) std::fprintf(stderr, "tavlin --check: %s\n", why.c_str());
     return status;
   }
+  if (CommandOptions.Stats) {
+    // As --check: nothing of the door starts, and only the report is written.
+    dos::IgnoreBrokenPipe();
+    std::string report, why;
+    int status = RunUsageStats(rest, CommandOptions.Since, &report, &why);
+    std::fputs(report.c_str(), stdout);
+    if (std::fflush(stdout) != 0 && status != kStatsCouldNotRun) {
+      why = "cannot write the report";
+      status = kStatsCouldNotRun;
+    }
+    if (!why.empty()) std::fprintf(stderr, "tavlin --stats: %s\n", why.c_str());
+    return status;
+  }
   if (!TakeEnvironmentOptions(&CommandOptions, &error)) {
     std::fprintf(stderr, "tavlin: %s\nTry 'tavlin --help' for more information.\n", error.c_str());
     return kUsageExitStatus;
@@ -64,6 +80,9 @@ int main(int argc, char** argv) {
   int code = dos::RunProgram(TavlinMain);
   fossil::FlushDriver();
   pc::ConsoleFlush();
+  // The status lines describe a call that has ended: the sysop's terminal
+  // keeps the exit message instead.
+  if (Door.StatusLineOn) pc::LeaveLinesOffTheExitScreen(kStatusFirstLine);
   pc::StopLocalDisplay();
   return code;
 }

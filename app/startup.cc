@@ -1,6 +1,7 @@
 // The help door's start-up sequence, its main loop and its ending. This is
 // where the pieces are wired together: the search's key goes to the menu,
-// the library's character set to ShowFile.
+// the library's character set to ShowFile, the usage log's events to the
+// door.
 #include "app/startup.h"
 
 #include "app/door/door.h"
@@ -17,6 +18,7 @@
 #include "app/library/config.h"
 #include "app/library/library.h"
 #include "app/library/library_charset.h"
+#include "app/log/usage_log.h"
 #include "kit/bbs/door_state.h"
 #include "kit/bbs/drop_files.h"
 #include "kit/bbs/file_utils.h"
@@ -41,8 +43,19 @@ uint16_t SpeedFromBaudText(const std::string& baud) {
   return static_cast<uint16_t>(value);
 }
 
+// The exit procedure's last step: the usage log's end of the call (which
+// raises nothing), then the exit message or error report. Codes 7 and 8 end
+// the process with 0 inside their message.
+void EndOfCall() {
+  const int code = dos::ExitCode();
+  const bool run_time_error = dos::ErrorLocationSet();
+  const int status = !run_time_error && (code == 7 || code == 8) ? 0 : code & 0xFF;
+  LogCallEnd(code, status, run_time_error, LeaveFlag);
+  ExitReport();
+}
+
 void StartUp() {
-  Door.UserExitHook = ExitReport;
+  Door.UserExitHook = EndOfCall;
   dos::SetExitFaultProc(ExitFaultReport);
   Door.ProgramTitle = "Tavlin v1.3";
   Door.ShowSysopInfo = false;
@@ -50,7 +63,9 @@ void StartUp() {
   // Topics shown through ShowFile are read in the library's character set.
   ShowFileReadsUtf8 = LibraryFileIsUtf8;
 
-  if (!ReadConfiguration()) dos::Halt(8);
+  const bool complete = ReadConfiguration();
+  StartUsageLog(Config);
+  if (!complete) dos::Halt(8);
   ReadCallersDropFile();
   StartCallerLine();
   ConnectSpeed = SpeedFromBaudText(Door.BaudText);
@@ -71,6 +86,7 @@ void StartUp() {
   }
   SetCallerCharset(
       ChosenCharset(CommandOptions.Charset, dos::GetEnv("VX_CHARSET"), Config.Charset));
+  LogCallStart(CallerLineKind(), CallerCharsetName());
 
   ParseParameters();
   ClearScreen();

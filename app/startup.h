@@ -5,6 +5,8 @@
 #include <string>
 
 void StartUp();
+// The exit hook StartUp installs: the usage log's end of the call, then ExitReport.
+void EndOfCall();
 // The whole program after the kit's start-up: start-up, start topic, menu, ending.
 void TavlinMain();
 // ConnectSpeed from the drop file's speed text: the number before its first

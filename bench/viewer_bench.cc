@@ -4,7 +4,8 @@
 //    time per key (the page drawn and sent one character at a time);
 //  - the built door: a remote ANSI caller on a socketpair, time from a key to
 //    the end of the page it brings.
-// Also: the time to open and size each topic, and the door's peak memory.
+// Also: the time to open and size each topic, and the door's peak memory,
+// with the same two topics and with a 200 MiB topic of empty lines.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ namespace {
 
 constexpr int kBigLines = 100000;
 constexpr int kSmallLines = 100;
+constexpr size_t kHugeBytes = 200u << 20;  // 200 MiB of empty lines
 
 std::string TopicText(int lines) {
   std::string text;
@@ -115,6 +117,7 @@ int main(int argc, char** argv) {
   // Topic 1 is long, topic 2 short (each also as the .ANS the viewer opens).
   bench::WriteFile(bbs + "/help/TOPIC1.ANS", TopicText(kBigLines));
   bench::WriteFile(bbs + "/help/TOPIC2.ANS", TopicText(kSmallLines));
+  bench::WriteFile(bbs + "/help/TOPIC3.ANS", std::string(kHugeBytes, '\n'));
 
   const int pairs = 200;
   const InProcess big = RunInProcess(bbs + "/help", "TOPIC1", pairs);
@@ -144,6 +147,15 @@ int main(int argc, char** argv) {
                 bench::Fmt(rss_big / 1024.0, "MB"),
                 bench::Fmt(rss_small / 1024.0, "MB (100 lines)"),
                 bench::Fmt(static_cast<double>(rss_big) / rss_small, "x"));
+  // Goal: under 64 MB, whatever the topic's size.
+  long rss_huge = 0;
+  const double door_huge = RunDoor(binary, bbs, 3, 2, &rss_huge);
+  bench::Figure("viewer via the door: peak RSS, 200 MiB topic of empty lines",
+                bench::Fmt(rss_huge / 1024.0, "MB"), "64 MB (goal)",
+                bench::Fmt(rss_huge / 1024.0 / 64.0, "x"));
+  bench::Figure("viewer via the door: End/PgUp key to full page, 200 MiB topic",
+                bench::Fmt(door_huge, "ms"), bench::Fmt(door_small, "ms (100 lines)"),
+                bench::Fmt(door_huge / door_small, "x"));
   bench::RemoveDir(bbs);
   return 0;
 }

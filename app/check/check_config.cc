@@ -3,12 +3,16 @@
 #include "app/check/check_config.h"
 
 #include <string>
+#include <vector>
 
 #include "app/door/exit_report.h"
 #include "app/library/settings.h"
+#include "kit/bbs/file_utils.h"
 #include "kit/bbs/text_utils.h"
+#include "platform/dos/append_file.h"
 #include "platform/dos/env.h"
 #include "platform/dos/files.h"
+#include "platform/dos/paths.h"
 
 const char kConfigFileName[] = "TAVLIN.CFG";
 
@@ -98,17 +102,95 @@ void CheckPaths(const ConfigurationFile& file, bool drop_file_named, CheckReport
   }
 }
 
+// An absolute host path with each "NAME/.." taken out, as a sysop reads it.
+std::string WithoutDotDot(const std::string& path) {
+  std::vector<std::string> parts;
+  size_t start = 1;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string part = path.substr(start, end - start);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  std::string out;
+  for (const std::string& part : parts) out += "/" + part;
+  return out.empty() ? "/" : out;
+}
+
+// Where the sample library is: beside an installed door in
+// PREFIX/share/doc/tavlin/examples, beside a door built in a source tree in
+// its examples/; "" when neither is there.
+std::string SampleLibrary() {
+  const std::string program = dos::ProgramPath();
+  const size_t slash = program.rfind('/');
+  if (slash == std::string::npos) return std::string();
+  const std::string bin = program.substr(0, slash);
+  for (const char* relative : {"/../share/doc/tavlin/examples", "/../examples"}) {
+    const std::string dir = bin + relative;
+    if (FileExists(dir + "/TAVLIN.CFG")) return WithoutDotDot(dir);
+  }
+  return std::string();
+}
+
+// A missing TAVLIN.CFG: where the door looked, and where to start from.
+std::string NotFoundHere() {
+  std::string here;
+  if (!dos::GetCurrentDir(&here)) here = "the current directory";
+  std::string message = "not found in " + here + " (the door reads it from the directory it is "
+                        "started in)";
+  const std::string sample = SampleLibrary();
+  message += sample.empty() ? std::string("; the sample library is installed with the door in "
+                                          "PREFIX/share/doc/tavlin/examples")
+                            : "; a sample library to start from is in " + sample;
+  return message;
+}
+
+// The numbers run short because a line is missing: every number from the
+// first bad one is a word of the text after them (the notes), so the door
+// took note lines for numbers. False when the file goes on as numbers.
+bool NumberLineMissing(const ConfigurationFile& file) {
+  const int first = file.BadNumber;
+  if (first < 0) return false;
+  const std::string& token = file.Numbers[first].Token;
+  const char c = token.empty() ? '\0' : token[0];
+  if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+  for (int i = first + 1; i < kConfigNumbers; ++i) {
+    if (!file.Numbers[i].Bad) return false;
+  }
+  return true;
+}
+
 void CheckNumbers(const ConfigurationFile& file, CheckReport* report) {
+  if (NumberLineMissing(file)) {
+    const int first = file.BadNumber;
+    const ConfigurationFile::Number& n = file.Numbers[first];
+    const std::string found =
+        first == 0 ? std::string("no number comes")
+                   : "only " + std::to_string(first) + (first == 1 ? " number comes" : " numbers come");
+    Problem(report, n.Line,
+            "a number line is missing: lines 6-11 hold six numbers, but " + found +
+                " before this line, so the door reads " + Quote(n.Token) + " as " +
+                kNumberNames[first] + " and the sixth number from line " +
+                std::to_string(file.Numbers[kConfigNumbers - 1].Line) +
+                ": it ends with run-time error 106, " + ErrorDescription(kBadNumericFormat));
+    return;
+  }
   for (int i = 0; i < kConfigNumbers; ++i) {
     const ConfigurationFile::Number& n = file.Numbers[i];
-    if (i == file.BadNumber) {
+    if (n.Bad) {
       Problem(report, n.Line,
               Quote(n.Token) + " is not a number (" + kNumberNames[i] +
                   "): the door ends with run-time error 106, " +
                   ErrorDescription(kBadNumericFormat));
-      return;
+      continue;
     }
     if (n.Line == 0) {
+      if (file.BadNumber >= 0) return;  // the door has ended at the bad number
       Problem(report, 0,
               std::string("the file ends before its number for ") + kNumberNames[i] +
                   ": it and the numbers after it read as 0 (a colour 0 is black on black)");
@@ -130,15 +212,34 @@ void CheckNumbers(const ConfigurationFile& file, CheckReport* report) {
   }
 }
 
+// The usage log must be a file the door can append to (or create): the
+// door would otherwise log nothing, and say so only once a call is on.
+void CheckLogPath(const std::string& path, int line, CheckReport* report) {
+  std::string host;
+  int error = 0;
+  std::string why;
+  if (!dos::ResolvePath(path, &host, &error)) {
+    why = "its drive is not mapped (set VX_DRIVE_" + path.substr(0, 1) + ")";
+  } else {
+    why = dos::AppendProblem(host);
+  }
+  if (why.empty()) return;
+  Problem(report, line,
+          "usage log " + Quote(path) + " cannot be written: " + why +
+              " (the door takes calls but logs nothing)");
+}
+
 // After the sixth number: a `Name = value` line whose name is a setting
 // spelt wrong, or a setting with a value it does not take. Every other line
 // is a note and is left alone.
 void CheckSettings(const ConfigurationFile& file, CheckReport* report) {
+  int log_line = 0;  // the Log line that counts: the last one
   for (size_t i = 0; i < file.Notes.size(); ++i) {
     const int line = file.NotesFirstLine + static_cast<int>(i);
     std::string name, value;
     if (!SplitSettingLine(file.Notes[i], &name, &value)) continue;
     if (const SettingRow* row = FindSetting(name)) {
+      if (SettingTakes(*row, value) && std::string(row->Name) == "Log") log_line = line;
       if (!SettingTakes(*row, value)) {
         Problem(report, line,
                 Quote(value) + " is not a value of " + row->Name + ", which takes " +
@@ -150,6 +251,7 @@ void CheckSettings(const ConfigurationFile& file, CheckReport* report) {
                   "? (the door reads this line as a note)");
     }
   }
+  if (log_line > 0) CheckLogPath(file.Values.LogPath, log_line, report);
 }
 
 }  // namespace
@@ -158,7 +260,7 @@ bool CheckConfiguration(const ConfigurationFile& file, bool drop_file_named, Che
   if (!file.Opened) {
     const int n = file.Fault.number;
     Problem(report, 0,
-            (n == 2 ? std::string("not found in the door's directory")
+            (n == 2 ? NotFoundHere()
                     : "cannot be read (" + ErrorDescription(static_cast<int16_t>(n)) + ")") +
                 ": the door ends with run-time error " + std::to_string(n));
     return false;

@@ -42,6 +42,18 @@ std::string HostName(const std::string& path) {
   return path;
 }
 
+// The name ShowFile tries (all upper case) as the configuration and the
+// catalogue wrote it: what a sysop finds when nothing is on disk.
+std::string AsWritten(const std::string& tried, const std::string& dir, const std::string& name) {
+  std::string shown = tried;
+  if (shown.compare(0, dir.size(), UpperText(dir)) == 0) shown.replace(0, dir.size(), dir);
+  const size_t at = shown.rfind(UpperText(name));
+  if (!name.empty() && at != std::string::npos && at >= dir.size()) {
+    shown.replace(at, name.size(), name);
+  }
+  return shown;
+}
+
 std::string List(const std::vector<std::string>& names) {
   std::string text;
   for (size_t i = 0; i < names.size(); ++i) {
@@ -100,6 +112,8 @@ class LibraryChecker : public LibraryVisitor {
 
     const bool viewer_found = FileOpens(viewer_file);
     const bool plain_found = FileOpens(plain_file);
+    const std::string plain_shown =
+        plain_found ? HostName(plain_file) : AsWritten(plain_file, Config.TextPath.str(), name);
     const std::string topic = "no file for topic " + Quote(name);
     if (!viewer_found && !plain_found) {
       report_->Add(where, line,
@@ -107,7 +121,7 @@ class LibraryChecker : public LibraryVisitor {
                        List(viewer_names) +
                        "), callers without ANSI \"ShowFile Error: missing "
                        "file\" (tried " +
-                       List({plain_file}) + ")");
+                       List({plain_shown}) + ")");
     } else if (!viewer_found) {
       report_->Add(where, line,
                    topic +
@@ -119,7 +133,7 @@ class LibraryChecker : public LibraryVisitor {
                    topic +
                        " for callers without ANSI: they get \"ShowFile Error: missing "
                        "file\" (tried " +
-                       List({plain_file}) + ")");
+                       List({plain_shown}) + ")");
     }
 
     for (const std::string& tried : viewer_names) ReportUnreadable(tried);
@@ -197,10 +211,33 @@ class LibraryChecker : public LibraryVisitor {
   std::set<std::string> reported_;
 };
 
-int Check(const std::vector<std::string>& args, std::string* out) {
+// Takes the door's arguments as the door does; false, with *error set, for
+// a second catalogue or a second topic, which the door would take in place
+// of the first without a word while the check could look at one only.
+bool TakeArguments(const std::vector<std::string>& args, Text<8>* catalogue, Text<80>* topic,
+                   std::string* error) {
+  std::string catalogue_arg, topic_arg;
+  for (const std::string& arg : args) {
+    Text<8> as_catalogue;
+    Text<80> as_topic;
+    if (TakeParameter(arg, &as_catalogue, &as_topic)) continue;  // DEBUG
+    const bool names_catalogue = as_topic.empty() && !arg.empty();
+    std::string& seen = names_catalogue ? catalogue_arg : topic_arg;
+    if (!seen.empty()) {
+      *error = std::string(names_catalogue ? "two catalogues" : "two topics") + " named, " +
+               Quote(seen) + " and " + Quote(arg) + ": check one at a time";
+      return false;
+    }
+    seen = arg;
+    TakeParameter(arg, catalogue, topic);
+  }
+  return true;
+}
+
+int Check(const std::vector<std::string>& args, std::string* out, std::string* error) {
   Text<8> catalogue;
   Text<80> start_topic;
-  for (const std::string& arg : args) TakeParameter(arg, &catalogue, &start_topic);
+  if (!TakeArguments(args, &catalogue, &start_topic, error)) return kCheckCouldNotRun;
 
   CheckReport report;
   auto config = std::make_unique<ConfigurationFile>();
@@ -226,7 +263,7 @@ int Check(const std::vector<std::string>& args, std::string* out) {
 int RunLibraryCheck(const std::vector<std::string>& args, std::string* out, std::string* error) {
   out->clear();
   try {
-    return Check(args, out);
+    return Check(args, out, error);
   } catch (const dos::RunTimeFault& f) {
     *error = "run-time error " + std::to_string(f.number) + ", " +
              ErrorDescription(static_cast<int16_t>(f.number));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/door/door.h"
+#include "app/door/usage_events.h"
 #include "app/door/viewer.h"
 #include "app/library/catalogue.h"
 #include "app/library/library.h"
@@ -417,7 +418,9 @@ MenuEnd MenuLoop() {
       } else if (choice.kind == ChoiceKind::kEntry) {
         const std::string name = Catalogue.EntryName[choice.entry];
         if (!name.empty() && name[0] == '*') {
+          const std::string from = LoadedCatalogueName();
           LoadCatalogue(SubCatalogueName(name));
+          if (Usage != nullptr) Usage->CatalogueEntered(SubCatalogueName(name), from, choice.entry);
           Menu.NewList = true;
           Menu.CursorEntry = 1;
           FirstShown = 1;
@@ -425,7 +428,8 @@ MenuEnd MenuLoop() {
           if (Menu.OpenEntry != nullptr) {
             Menu.OpenEntry(choice.entry);
           } else {
-            ShowTopic(name);
+            ShowTopic(name, {TopicFrom::kMenu, LoadedCatalogueName(), choice.entry, name,
+                             Description(choice.entry)});
           }
           const int start = FirstShown - Menu.PageCapacity;
           FirstShown = static_cast<uint8_t>(start < 1 ? 1 : start);

@@ -27,6 +27,7 @@
 #include "kit/terminal/keys.h"
 #include "kit/terminal/line_input.h"
 #include "kit/terminal/output.h"
+#include "platform/dos/clock.h"
 #include "platform/dos/exit.h"
 #include "platform/dos/files.h"
 #include "platform/dos/wait.h"
@@ -200,6 +201,7 @@ void DrawPage(TopicLines* lines, int32_t* next) {
     ClearToEol(0, Config.ViewTextColor, 0);
     PrintLn(0, Config.ViewTextColor, 0, line);
     ++rows;
+    if (*next > Viewer.FurthestLine) Viewer.FurthestLine = *next;
   } while (!at_end && rows < Viewer.PageLines);
   if (at_end) {
     while (rows < Viewer.PageLines) {
@@ -216,7 +218,49 @@ void ClearToEol(uint8_t background, uint8_t foreground, uint8_t blink) {
   Print(background, foreground, blink, "\x1B[K");
 }
 
+namespace {
+
+// Tells the usage log a topic was opened, and, however the viewer is left
+// (a key, or a hang-up or time-out unwinding through it), that it was left.
+class TopicVisit {
+ public:
+  explicit TopicVisit(const TopicOpening& opening) : opening_(opening) {
+    if (Usage == nullptr) return;
+    started_ = dos::CurrentClock().MonotonicMs();
+    Usage->TopicOpened(opening_);
+  }
+  ~TopicVisit() {
+    if (Usage == nullptr) return;
+    TopicStay stay;
+    stay.Milliseconds = dos::CurrentClock().MonotonicMs() - started_;
+    if (Door.AnsiGraphics) {
+      stay.FurthestLine = Viewer.FurthestLine;
+      stay.LineCount = Viewer.TotalLines;
+    }
+    // A destructor that may run while a hang-up unwinds: nothing leaves it.
+    try {
+      Usage->TopicLeft(opening_, stay);
+    } catch (...) {
+    }
+  }
+  TopicVisit(const TopicVisit&) = delete;
+  TopicVisit& operator=(const TopicVisit&) = delete;
+
+ private:
+  const TopicOpening& opening_;
+  int64_t started_ = 0;
+};
+
+}  // namespace
+
 void ShowTopic(const std::string& name) {
+  TopicOpening opening;
+  opening.Name = name;
+  ShowTopic(name, opening);
+}
+
+void ShowTopic(const std::string& name, const TopicOpening& opening) {
+  TopicVisit visit(opening);
   ClearScreen();
   if (Door.AnsiGraphics) {
     DisplayFile(name);
@@ -354,7 +398,12 @@ void DisplayFile(const std::string& name) {
   AnsiGotoXY(L(), 1);
   Print(7, 0, 0, "\x1B[K" + Centred("Sizing File..."));
   TopicLines lines;
-  OpenTopicLines(path, &lines);
+  // Sizing a large topic takes a while: a hang-up or a signal meanwhile
+  // ends the door at once, as in any wait.
+  OpenTopicLines(path, &lines, [] {
+    dos::LookForHangUp();
+    CheckTime();
+  });
   Viewer.TotalLines = LineCount(lines);
   Viewer.TopLine = 0;
   MarkedLine = FoundLine = -1;

@@ -5,9 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "app/door/usage_events.h"
 #include "app/library/line_index.h"
 
 void ShowTopic(const std::string& name);
+// The same for a topic chosen at the menu or from a search's results: the
+// usage log, when there is one, is told where it came from, and that it was
+// left however the viewer is left.
+void ShowTopic(const std::string& name, const TopicOpening& opening);
 void DisplayFile(const std::string& name);
 void ShowPlainTopic(const std::string& name);
 // The names the viewer tries for a topic, in order: the name, then with
@@ -25,6 +30,7 @@ struct ViewerState {
   bool LeaveViewer = false;
   bool TimeShown = false;  // the minutes field has been written
   int16_t TimeLastShown = 0;
+  int32_t FurthestLine = 0;  // the furthest line shown, counted from 1
 };
 extern ViewerState Viewer;
 

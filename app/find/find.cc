@@ -6,6 +6,7 @@
 
 #include "app/door/door.h"
 #include "app/door/menu.h"
+#include "app/door/usage_events.h"
 #include "app/door/viewer.h"
 #include "app/find/find_search.h"
 #include "app/library/catalogue.h"
@@ -59,6 +60,7 @@ bool AskAndSearch() {
   const FindWords words = ParseFindWords(AskFindWhat());
   if (words.empty()) return false;
   FindResult found = SearchLibrary(LoadedCatalogueName(), words);
+  if (Usage != nullptr) Usage->Searched(words.shown, static_cast<int>(found.topics.size()));
   if (found.topics.empty()) {
     Message("Nothing found for: " + words.shown);
     return false;
@@ -135,7 +137,8 @@ void ShowFoundTopic(int entry) {
     const FindWords words_;
     const int32_t line_;
   } marker(ShownWords, topic.first_line);
-  ShowTopic(topic.name);
+  ShowTopic(topic.name,
+            {TopicFrom::kSearch, topic.catalogue, topic.entry, topic.name, topic.description});
 }
 
 namespace {

@@ -39,7 +39,8 @@ class Searcher : public LibraryVisitor {
       result_.more = true;
       return;
     }
-    result_.topics.push_back(FoundTopic{name, description, path, file.first_line});
+    result_.topics.push_back(
+        FoundTopic{name, description, path, file.first_line, catalogue_path, line});
   }
 
   FindResult& result() { return result_; }

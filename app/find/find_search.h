@@ -17,6 +17,8 @@ struct FoundTopic {
   std::string description;  // the catalogue's description
   std::string path;         // the file searched: the one this caller is shown
   int32_t first_line = -1;  // first line (from 0) holding any of the words; -1: none
+  std::string catalogue;    // the catalogue file that lists it, and its entry number there
+  int entry = 0;
 };
 
 struct FindResult {

@@ -62,6 +62,10 @@ void LineNote(const std::string& note) {
   CopyToStandardErrorWhereUnseen(note);
 }
 
+// The kind of line StartCallerLine set up, for CallerLineKind.
+LineSource g_source = LineSource::kNone;
+std::string g_name;
+
 }  // namespace
 
 LineChoice ChooseCallerLine(const Options& options, const std::string& vx_fossil, bool new_style,
@@ -143,6 +147,8 @@ void StartCallerLine() {
   const LineChoice choice =
       ChooseCallerLine(CommandOptions, dos::GetEnv("VX_FOSSIL"), NewStyleCall(CommandOptions),
                        Door.DropCommType, Door.DropCommHandle, Door.LocalMode, Door.DropCommName);
+  g_source = choice.source;
+  g_name = choice.name;
   std::unique_ptr<fossil::Driver> driver;
   bool load = true;
   switch (choice.source) {
@@ -213,4 +219,27 @@ void ReportLineProblem() {
   if (!driver || Door.LocalMode) return;
   const std::string problem = driver->Problem();
   if (!problem.empty()) LineNote("\xFE " + problem);
+}
+
+std::string CallerLineKind() {
+  if (Door.LocalMode) return "local";
+  switch (g_source) {
+    case LineSource::kSocketOption:
+    case LineSource::kDropTelnet:
+      return "telnet";
+    case LineSource::kDropSerial:
+      return "serial";
+    case LineSource::kDropStdio:
+      return "stdio";
+    case LineSource::kConnectOption:
+      return "tcp";
+    case LineSource::kEnvironment: {
+      const std::string kind = LowerText(g_name.substr(0, g_name.find(':')));
+      return kind.empty() ? "none" : kind;
+    }
+    case LineSource::kNone:
+    case LineSource::kUnusable:
+      break;
+  }
+  return "com";
 }

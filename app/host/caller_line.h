@@ -62,3 +62,8 @@ std::string FossilNotFoundAdvice();
 // After the port is opened: a local line with the reason the driver could
 // not set up its line (a connect-back that found nobody), if any.
 void ReportLineProblem();
+
+// The kind of line the caller is on, in a word: "local", "stdio",
+// "socket", "telnet", "serial", "tcp", or "com" for a port the drop file
+// names with no line given to the door.
+std::string CallerLineKind();

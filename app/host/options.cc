@@ -17,7 +17,9 @@ Options CommandOptions;
 
 namespace {
 
-enum class Name { kDropFile, kNode, kSocket, kConnect, kCharset, kCheck, kHelp, kVersion };
+enum class Name {
+  kDropFile, kNode, kSocket, kConnect, kCharset, kCheck, kStats, kSince, kHelp, kVersion
+};
 
 struct OptionRow {
   char short_name;  // 0: long form only
@@ -30,6 +32,7 @@ constexpr OptionRow kOptions[] = {
     {'d', "dropfile", true, Name::kDropFile}, {'n', "node", true, Name::kNode},
     {'s', "socket", true, Name::kSocket},     {'c', "connect", true, Name::kConnect},
     {0, "charset", true, Name::kCharset},     {0, "check", false, Name::kCheck},
+    {0, "stats", false, Name::kStats},        {0, "since", true, Name::kSince},
     {'h', "help", false, Name::kHelp},        {'V', "version", false, Name::kVersion},
 };
 
@@ -56,6 +59,21 @@ bool ParseBounded(const std::string& text, int low, int high, int* value) {
   if (n < low || n > high) return false;
   *value = n;
   return true;
+}
+
+// A date written YYYY-MM-DD, month 1-12 and a day the month has.
+bool IsDate(const std::string& text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+  for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+    if (text[i] < '0' || text[i] > '9') return false;
+  }
+  const int year = std::stoi(text.substr(0, 4));
+  const int month = std::stoi(text.substr(5, 2));
+  const int day = std::stoi(text.substr(8, 2));
+  static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12 || day < 1 || day > kDays[month - 1]) return false;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month != 2 || day <= 28 || leap;
 }
 
 bool Store(const OptionRow& row, const std::string& shown, const std::string& value,
@@ -87,6 +105,13 @@ bool Store(const OptionRow& row, const std::string& shown, const std::string& va
     }
     case Name::kCheck:
       options->Check = true;
+      return true;
+    case Name::kStats:
+      options->Stats = true;
+      return true;
+    case Name::kSince:
+      if (!IsDate(value)) return bad();
+      options->Since = value;
       return true;
     case Name::kHelp:
       options->Help = true;
@@ -158,6 +183,14 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options,
       value = args[++i];
     }
     if (!Store(*row, shown, value, options, error)) return false;
+  }
+  if (!options->Since.empty() && !options->Stats) {
+    *error = "option '--since' goes with '--stats'";
+    return false;
+  }
+  if (options->Stats && options->Check) {
+    *error = "options '--check' and '--stats' are two tools at once";
+    return false;
   }
   if (options->SocketFd >= 0 && !options->Connect.empty()) {
     *error = "options '--socket' and '--connect' name two transports at once";
@@ -234,6 +267,7 @@ std::string SettingsUsage() {
 std::string UsageText() {
   return "Usage: tavlin [OPTION]... [CATALOGUE.DAT] [TOPIC] [DEBUG]\n"
          "       tavlin --check [CATALOGUE.DAT] [TOPIC]\n"
+         "       tavlin --stats [--since=YYYY-MM-DD] [LOG]\n"
          "A help-file door: shows a BBS caller a menu of help topics and pages through\n"
          "them.\n"
          "\n"
@@ -253,6 +287,10 @@ std::string UsageText() {
          "      --check          check the help library instead of taking a call: reads\n"
          "                       TAVLIN.CFG, every catalogue and topic file as the door\n"
          "                       would, reports each problem as FILE:LINE: message\n"
+         "      --stats          report on the usage log (LOG, or the Log setting of\n"
+         "                       TAVLIN.CFG): topics opened and never opened, searches\n"
+         "                       that found nothing, how calls ended, calls a day\n"
+         "      --since=DATE     with --stats: count events from DATE (YYYY-MM-DD) on\n"
          "  -h, --help           show this text and exit\n"
          "  -V, --version        show the version and exit\n"
          "\n"
@@ -286,5 +324,6 @@ std::string UsageText() {
          "  64 a bad command line (nothing is read or written)\n"
          "  75 another door kept the node's drop-file directory for 10 seconds\n"
          "     (nothing is read or written)\n"
-         "With --check: 0 no problems, 1 problems found, 2 the check could not run.\n";
+         "With --check: 0 no problems, 1 problems found, 2 the check could not run.\n"
+         "With --stats: 0 reported, 1 the log is empty or missing, 2 it could not run.\n";
 }

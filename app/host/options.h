@@ -13,6 +13,8 @@ struct Options {
   std::string Connect;     // -c, --connect: PORT, HOST:PORT or [IPv6]:PORT
   std::string Charset;     // --charset: "cp437", "utf8" or "auto"; empty when not given
   bool Check = false;      // --check: check the help library instead of taking a call
+  bool Stats = false;      // --stats: report on the usage log instead of taking a call
+  std::string Since;       // --since=YYYY-MM-DD: the report counts from that day on
   bool Help = false;       // -h, --help
   bool Version = false;    // -V, --version
   // DropFile came from the host's BBSDEV_DRP: a BBSDEV.DRP whatever its name.

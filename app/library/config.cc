@@ -37,7 +37,7 @@ class ConfigReader {
   // character of code 32 or less is skipped, line ends included; the token
   // runs to the next such character; the rest of its line is then skipped.
   // End of file before a token reads as 0; a token that does not convert is
-  // run-time error 106.
+  // run-time error 106 (the reader is then past its line).
   void ReadNumber(ConfigurationFile::Number* number) {
     bool after_cr = false;
     while (!file_.Eof() && file_.Peek() <= ' ') {
@@ -48,9 +48,14 @@ class ConfigReader {
     if (file_.Eof()) return;
     number->Line = line_ + 1;
     while (!file_.Eof() && file_.Peek() > ' ') number->Token += static_cast<char>(file_.Get());
-    if (!ParseInteger(number->Token, &number->Value)) DOS_RUN_ERROR(kBadNumericFormat);
+    const bool converts = ParseInteger(number->Token, &number->Value);
+    // Past the line first, so a reader that looks on can read the next number.
     file_.ReadLine(kConfigLineLength);
     line_ = number->Line;
+    if (!converts) {
+      number->Bad = true;
+      DOS_RUN_ERROR(kBadNumericFormat);
+    }
   }
 
  private:
@@ -81,7 +86,22 @@ bool ReadConfigurationFile(const std::string& path, bool keep_notes, Configurati
     file->MenuHeaderBytes = cfg.ReadLine(RawLineBytes(true, kConfigLineLength));
     cfg.ReadLine(kConfigLineLength);  // line 5 is not used
 
-    for (reading = 0; reading < kConfigNumbers; ++reading) cfg.ReadNumber(&file->Numbers[reading]);
+    // The door ends at the first number that does not convert; the numbers
+    // after it are still read, for the checker, which reports each of them.
+    std::unique_ptr<dos::RunTimeFault> bad_number;
+    for (reading = 0; reading < kConfigNumbers; ++reading) {
+      try {
+        cfg.ReadNumber(&file->Numbers[reading]);
+      } catch (const dos::RunTimeFault& fault) {
+        if (!bad_number && fault.number != kBadNumericFormat) throw;
+        if (fault.number != kBadNumericFormat) break;
+        if (!bad_number) {
+          bad_number = std::make_unique<dos::RunTimeFault>(fault);
+          file->BadNumber = reading;
+        }
+      }
+    }
+    if (bad_number) throw *bad_number;
     c.MinScrollSpeed = static_cast<uint16_t>(file->Numbers[0].Value & 0xFFFF);
     c.DescColor = LowByte(file->Numbers[1].Value);
     c.PromptColor = LowByte(file->Numbers[2].Value);
@@ -106,7 +126,9 @@ bool ReadConfigurationFile(const std::string& path, bool keep_notes, Configurati
     file->Read = true;
   } catch (const dos::RunTimeFault& fault) {
     file->Fault = fault;
-    if (fault.number == kBadNumericFormat && reading < kConfigNumbers) file->BadNumber = reading;
+    if (fault.number == kBadNumericFormat && file->BadNumber < 0 && reading < kConfigNumbers) {
+      file->BadNumber = reading;
+    }
   }
   return file->Read;
 }

@@ -19,11 +19,12 @@ struct ConfigurationFile {
     int32_t Value = 0;
     int Line = 0;       // the line its token is on; 0 when the file ended before it
     std::string Token;  // as written
+    bool Bad = false;   // the token does not convert (run-time error 106)
   };
   bool Opened = false;
   bool Read = false;          // opened and read without a fault
   dos::RunTimeFault Fault{};  // when not: the run-time error the door ends with
-  int BadNumber = -1;         // with error 106: the number (0-5) that does not convert
+  int BadNumber = -1;         // with error 106: the first number (0-5) that does not convert
   Configuration Values;       // what the door's Config holds after reading it
   std::string MenuHeaderBytes;  // line 4 as written, before it is decoded and cut
   bool ReadAsUtf8 = false;      // the file is read as UTF-8 (the Library-charset setting)

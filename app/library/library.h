@@ -29,6 +29,8 @@ struct Configuration {
   // Library-charset = cp437|utf8|auto: how the help library's files are
   // written (app/library/library_charset.h); empty when not set (CP437)
   std::string LibraryCharset;
+  std::string LogPath;  // Log = PATH: the usage log; empty: none
+  bool LogNames = true; // Log-names = off: the log holds no caller's name
 };
 
 constexpr int kMaxEntries = 99;

@@ -1,8 +1,10 @@
-// The line index of one topic file: line-start offsets recorded while the
-// file is sized, and the reads of single lines from those offsets.
+// The line index of one topic file: checkpoints recorded while the file is
+// sized, the reading cursor, and the reads of single lines forward from them.
 #include "app/library/line_index.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <limits>
 
 #include "app/library/library_charset.h"
@@ -14,9 +16,8 @@
 namespace {
 
 constexpr size_t kLineLength = 255;
-constexpr size_t kBufferSize = 64 * 1024;
 constexpr char kCtrlZ = 26;
-constexpr size_t kMaxLines = static_cast<size_t>(std::numeric_limits<int32_t>::max());
+constexpr int32_t kMaxLines = std::numeric_limits<int32_t>::max();
 
 [[noreturn]] void RaiseFromErrno(int err, dos::FileOp op) {
   DOS_RUN_ERROR(dos::RunTimeErrorFromErrno(err, op));
@@ -27,15 +28,16 @@ constexpr size_t kMaxLines = static_cast<size_t>(std::numeric_limits<int32_t>::m
 bool FillAt(TopicLines* lines, uint64_t offset) {
   std::FILE* f = lines->file.get();
   const uint64_t buffered_end = lines->buffer_offset + lines->buffer_length;
+  const size_t block = std::max<size_t>(lines->shape.block_size, 1);
   // A sequential read needs no seek.
   if (offset != buffered_end || lines->buffer_length == 0) {
     if (std::fseek(f, static_cast<long>(offset), SEEK_SET) != 0) {
       RaiseFromErrno(errno, dos::FileOp::kRead);
     }
   }
-  lines->buffer.resize(kBufferSize);
+  lines->buffer.resize(block);
   errno = 0;
-  const size_t got = std::fread(lines->buffer.data(), 1, kBufferSize, f);
+  const size_t got = std::fread(lines->buffer.data(), 1, block, f);
   if (got == 0 && std::ferror(f)) RaiseFromErrno(errno ? errno : EIO, dos::FileOp::kRead);
   lines->buffer_offset = offset;
   lines->buffer_length = got;
@@ -51,36 +53,94 @@ int ByteAt(TopicLines* lines, uint64_t offset) {
   return static_cast<unsigned char>(lines->buffer[offset - lines->buffer_offset]);
 }
 
-// Reads the whole file once and records where each line starts.
-void Size(TopicLines* lines) {
+// From pos (a line start before end), the offset where the next line starts,
+// at most end; the line's first `keep` raw bytes go to *line when it is given. A
+// Ctrl-Z or the end of the file ends the line with the data (its offset is
+// then returned).
+uint64_t ScanLine(TopicLines* lines, uint64_t pos, uint64_t end, std::string* line,
+                  size_t keep = kLineLength) {
+  for (;;) {
+    if (pos >= end) return end;
+    int b = ByteAt(lines, pos);
+    if (b < 0 || b == kCtrlZ) return pos;
+    const char* data = lines->buffer.data();
+    size_t i = static_cast<size_t>(pos - lines->buffer_offset);
+    const size_t stop = static_cast<size_t>(
+        std::min<uint64_t>(lines->buffer_length, end - lines->buffer_offset));
+    while (i < stop) {
+      const char c = data[i];
+      if (c == '\n' || c == '\r' || c == kCtrlZ) break;
+      if (line && line->size() < keep) line->push_back(c);
+      ++i;
+    }
+    pos = lines->buffer_offset + i;
+    if (i == stop) continue;  // the next block, or the end
+    b = static_cast<unsigned char>(data[i]);
+    if (b == kCtrlZ) return pos;
+    ++pos;
+    if (b == '\r' && pos < end && ByteAt(lines, pos) == '\n') ++pos;
+    return pos;
+  }
+}
+
+// Reads the whole file once and keeps a checkpoint every mark_lines lines,
+// or at the first line start mark_bytes past the last checkpoint.
+void Size(TopicLines* lines, const SizingLook& look) {
+  const int32_t every = std::max<int32_t>(lines->shape.mark_lines, 1);
+  const uint64_t bytes = std::max<uint64_t>(lines->shape.mark_bytes, 1);
   bool at_line_start = true;
   bool after_cr = false;
   uint64_t pos = 0;
+  int32_t count = 0;
+  uint64_t last_mark = 0;
+  int32_t last_mark_line = 0;
   for (;;) {
-    const int b = ByteAt(lines, pos);
-    if (b < 0 || b == kCtrlZ) break;
-    if (after_cr) {
-      after_cr = false;
+    if (pos >= lines->buffer_offset + lines->buffer_length) {
+      if (look) look();
+      if (!FillAt(lines, pos)) break;
+    }
+    const char* data = lines->buffer.data();
+    const size_t length = lines->buffer_length;
+    size_t i = static_cast<size_t>(pos - lines->buffer_offset);
+    bool ended = false;
+    for (; i < length; ++i) {
+      const char b = data[i];
+      if (b == kCtrlZ) {
+        ended = true;
+        break;
+      }
+      if (after_cr) {
+        after_cr = false;
+        if (b == '\n') continue;
+      }
+      if (at_line_start) {
+        // Line numbers are 32-bit: lines past 2^31 - 1 are not shown.
+        if (count == kMaxLines) {
+          ended = true;
+          break;
+        }
+        const uint64_t at = lines->buffer_offset + i;
+        if (count == 0 || count - last_mark_line >= every || at - last_mark >= bytes) {
+          lines->marks.push_back({at, count});
+          last_mark = at;
+          last_mark_line = count;
+        }
+        ++count;
+        at_line_start = false;
+      }
       if (b == '\n') {
-        ++pos;
-        continue;
+        at_line_start = true;
+      } else if (b == '\r') {
+        at_line_start = true;
+        after_cr = true;
       }
     }
-    if (at_line_start) {
-      // Line numbers are 32-bit: lines past 2^31 - 1 are not shown.
-      if (lines->starts.size() == kMaxLines) break;
-      lines->starts.push_back(pos);
-      at_line_start = false;
-    }
-    if (b == '\n') {
-      at_line_start = true;
-    } else if (b == '\r') {
-      at_line_start = true;
-      after_cr = true;
-    }
-    ++pos;
+    pos = lines->buffer_offset + i;
+    if (ended) break;
   }
+  lines->count = count;
   lines->data_end = pos;
+  lines->marks.shrink_to_fit();
 }
 
 }  // namespace
@@ -101,53 +161,24 @@ void OpenTopicFile(const std::string& path, TopicLines* lines) {
   lines->utf8 = LibraryFileIsUtf8(path);
 }
 
-void OpenTopicLines(const std::string& path, TopicLines* lines) {
+void OpenTopicLines(const std::string& path, TopicLines* lines, const SizingLook& look) {
   OpenTopicFile(path, lines);
-  Size(lines);
+  Size(lines, look);
 }
-
-namespace {
-
-// The raw bytes of the line at *pos (at most keep of them), *pos moved past
-// its end.
-bool NextRawLine(TopicLines* lines, uint64_t* pos, std::string* line, size_t keep) {
-  line->clear();
-  int b = ByteAt(lines, *pos);
-  if (b < 0 || b == kCtrlZ) return false;
-  // The line's bytes up to its end, taken from the buffer a run at a time.
-  for (;;) {
-    if (b < 0 || b == kCtrlZ) return true;
-    if (b == '\n') {
-      ++*pos;
-      return true;
-    }
-    if (b == '\r') {
-      ++*pos;
-      if (ByteAt(lines, *pos) == '\n') ++*pos;
-      return true;
-    }
-    const char* data = lines->buffer.data();
-    size_t i = static_cast<size_t>(*pos - lines->buffer_offset);
-    const size_t end = lines->buffer_length;
-    while (i < end) {
-      const char c = data[i];
-      if (c == '\n' || c == '\r' || c == kCtrlZ) break;
-      if (line->size() < keep) line->push_back(c);
-      ++i;
-    }
-    *pos = lines->buffer_offset + i;
-    b = ByteAt(lines, *pos);
-  }
-}
-
-}  // namespace
 
 bool NextTopicLine(TopicLines* lines, uint64_t* pos, std::string* line) {
-  if (!lines->utf8) return NextRawLine(lines, pos, line, kLineLength);
+  line->clear();
+  const int b = ByteAt(lines, *pos);
+  if (b < 0 || b == kCtrlZ) return false;
+  if (!lines->utf8) {
+    *pos = ScanLine(lines, *pos, std::numeric_limits<uint64_t>::max(), line);
+    return true;
+  }
   // The raw line in a buffer kept between calls: a search reads every line.
   static std::string raw;
-  if (!NextRawLine(lines, pos, &raw, RawLineBytes(true, kLineLength))) return false;
-  line->clear();
+  raw.clear();
+  *pos = ScanLine(lines, *pos, std::numeric_limits<uint64_t>::max(), &raw,
+                  RawLineBytes(true, kLineLength));
   pc::AppendUtf8AsCp437(raw.data(), raw.size(), line);
   if (line->size() > kLineLength) line->resize(kLineLength);
   return true;
@@ -156,27 +187,46 @@ bool NextTopicLine(TopicLines* lines, uint64_t* pos, std::string* line) {
 void CloseTopicLines(TopicLines* lines) {
   lines->file.reset();
   lines->utf8 = false;
-  lines->starts.clear();
+  lines->marks.clear();
+  lines->marks.shrink_to_fit();
+  lines->count = 0;
   lines->data_end = 0;
+  lines->cursor_line = 0;
+  lines->cursor_offset = 0;
   lines->buffer.clear();
   lines->buffer.shrink_to_fit();
   lines->buffer_offset = 0;
   lines->buffer_length = 0;
 }
 
-int32_t LineCount(const TopicLines& lines) { return static_cast<int32_t>(lines.starts.size()); }
+int32_t LineCount(const TopicLines& lines) { return lines.count; }
 
 std::string ReadLineAt(TopicLines* lines, int32_t i) {
-  if (i < 0 || i >= LineCount(*lines) || !lines->file) return std::string();
+  if (i < 0 || i >= LineCount(*lines) || !lines->file || lines->marks.empty()) {
+    return std::string();
+  }
+  // From the cursor when it is at or before the line and no checkpoint lies
+  // between them; otherwise from the last checkpoint at or before the line.
+  auto mark = std::upper_bound(lines->marks.begin(), lines->marks.end(), i,
+                               [](int32_t line, const TopicLines::Mark& m) { return line < m.line; });
+  --mark;
+  int32_t at = mark->line;
+  uint64_t pos = mark->offset;
+  if (lines->cursor_line <= i && lines->cursor_line >= at) {
+    at = lines->cursor_line;
+    pos = lines->cursor_offset;
+  }
+  const uint64_t end = lines->data_end;
+  for (; at < i; ++at) {
+    // The file shrank since it was sized: the lines past its end are empty.
+    if (pos >= end || ByteAt(lines, pos) < 0) return std::string();
+    pos = ScanLine(lines, pos, end, nullptr);
+  }
   std::string line;
-  uint64_t pos = lines->starts[static_cast<size_t>(i)];
-  const size_t keep = RawLineBytes(lines->utf8, kLineLength);
-  while (pos < lines->data_end) {
-    const int b = ByteAt(lines, pos);
-    // The file shrank since it was sized: the line ends with the data.
-    if (b < 0 || b == '\n' || b == '\r') break;
-    if (line.size() < keep) line += static_cast<char>(b);
-    ++pos;
+  if (pos < end && ByteAt(lines, pos) >= 0) {
+    const uint64_t next = ScanLine(lines, pos, end, &line, RawLineBytes(lines->utf8, kLineLength));
+    lines->cursor_line = i + 1;
+    lines->cursor_offset = next;
   }
   return lines->utf8 ? LibraryLine(line, true, kLineLength) : line;
 }

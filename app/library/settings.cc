@@ -15,6 +15,12 @@ void ApplyFind(const std::string& value, Configuration* config) {
 void ApplyCharset(const std::string& value, Configuration* config) {
   config->Charset = value;
 }
+void ApplyLog(const std::string& value, Configuration* config) {
+  config->LogPath = value;
+}
+void ApplyLogNames(const std::string& value, Configuration* config) {
+  config->LogNames = value == "on";
+}
 
 void ApplyLibraryCharset(const std::string& value, Configuration* config) {
   config->LibraryCharset = value;
@@ -28,6 +34,9 @@ const SettingRow kSettings[] = {
      "the caller's character set (VX_CHARSET, --charset win)", ApplyCharset},
     {"Library-charset", "cp437|utf8|auto", nullptr,
      "how the topics, catalogues and menu header are written", ApplyLibraryCharset},
+    {"Log", nullptr, "PATH", "append what callers read to this usage log", ApplyLog},
+    {"Log-names", "on|off", nullptr, "off: the usage log holds no caller's name",
+     ApplyLogNames},
 };
 const size_t kSettingCount = sizeof(kSettings) / sizeof(kSettings[0]);
 

@@ -1,6 +1,7 @@
 // DOOR32.SYS, eleven lines, each trimmed of blanks at both ends:
 //   1 comm type (0 local, 1 serial, 2 telnet)  2 comm or socket handle
-//   3 baud rate  4 BBS name  5 user record number (not used)  6 real name
+//   3 baud rate  4 BBS name  5 user record number (the usage log's
+//   caller when names are kept out of it)  6 real name
 //   7 alias  8 security level  9 minutes left  10 emulation (0 ASCII,
 //   1 ANSI, 2 AVATAR, 3 RIP, 4 MaxGfx)  11 node number
 // The caller's name is the alias, the real name when the alias is empty;
@@ -8,7 +9,7 @@
 // a number too long for its field) has one outcome each:
 //   comm type: unknown, and the call is remote (never a silent local call);
 //   handle: none (-1);  BBS name: "BBS";  security: 0;
-//   minutes: the kit's default stays;  emulation: no ANSI;
+//   minutes: the kit's default stays (above 32767: 32767);  emulation: no ANSI;
 //   node: the node the door was started with stays.
 #include "kit/bbs/door32_sys.h"
 
@@ -70,6 +71,8 @@ void ReadDoor32SysFile(const std::string& name) {
   Door.DropCommHandle = Whole(line(2), &handle) && handle >= 0 ? handle : -1;
   Door.BaudText = line(3) + " BAUD,N,8,1";
   if (!line(4).empty()) Door.BbsName = line(4);
+  int32_t record = 0;
+  Door.UserRecord = Whole(line(5), &record) && record >= 0 ? IntToText(record) : std::string();
   Door.UserName = line(7).empty() ? line(6) : line(7);
   SplitUserName();
   Door.UserCity = "";

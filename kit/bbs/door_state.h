@@ -47,6 +47,9 @@ struct DoorState {
   bool ScreenLengthGiven = false;  // a drop file set ScreenLength
   Text<35> BaudText;
   Text<8> UserFlags[5];  // 1..4 = flag sets A..D
+  // The caller's record number in the BBS's user file, where the drop file
+  // gives one (DOOR32.SYS line 5); empty otherwise.
+  std::string UserRecord;
 
   // BBS and node data.
   Text<255> BbsName;

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "kit/bbs/file_utils.h"
 #include "kit/terminal/debug_log.h"
 #include "platform/dos/files.h"
 #include "platform/dos/paths.h"
@@ -23,7 +24,12 @@ FoundFile FindDropFile(const std::string& name) {
   FoundFile result;
   result.name = name;
   const std::vector<dos::Spelling> spellings = dos::SpellingsOf(name);
-  if (spellings.empty()) return result;
+  if (spellings.empty()) {
+    // Something else under the name (a directory) exists as find-first sees
+    // it: the file is there, and opening it fails with the run-time error.
+    result.exists = FileExists(name);
+    return result;
+  }
   // Written last wins; on equal times the exact spelling, then byte order
   // (the order the spellings come in), as the path layer's own match.
   const dos::Spelling* best = &spellings.front();

@@ -13,7 +13,9 @@ struct FoundFile {
 };
 
 // Finds the spelling of `name` (a path text) to keep for the whole call and
-// logs the choice when there was one to make.
+// logs the choice when there was one to make. A directory of that name
+// counts as existing (with no time), so reading it fails as a run-time
+// error rather than as a missing file.
 FoundFile FindDropFile(const std::string& name);
 // The kept spelling of `name`, or `name` itself when no spelling exists.
 std::string KeptSpelling(const std::string& name);

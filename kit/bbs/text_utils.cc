@@ -97,6 +97,17 @@ std::string SpeedTextOf(const std::string& baud) {
   return speed < 0 ? std::string() : IntToText(speed);
 }
 
+std::string SpeedShownOf(const std::string& baud) {
+  if (SpeedOfBaudText(baud) >= 0) return SpeedTextOf(baud);
+  const size_t blank = baud.find(' ');
+  return blank == std::string::npos ? std::string() : baud.substr(0, blank);
+}
+
+std::string SpeedWordOf(const std::string& baud) {
+  if (SpeedOfBaudText(baud) >= 0) return SpeedTextOf(baud);
+  return FirstWords(1, ProperCase(baud));
+}
+
 // A directory text that already ends in a separator keeps it; otherwise the
 // separator appended follows the text's own style, so a native "/srv/help"
 // becomes "/srv/help/" and never "/srv/help\".

@@ -28,6 +28,14 @@ std::string FirstWords(int16_t count, const std::string& s);
 int32_t SpeedOfBaudText(const std::string& baud);
 // That speed in decimal digits, for showing; empty when there is none.
 std::string SpeedTextOf(const std::string& baud);
+// The speed as Ctrl-K R and the sysop information screen show it: a text
+// that starts with a number shows that number (SpeedTextOf); any other
+// ("LOCAL MODE") shows up to its first blank, nothing when it has none.
+std::string SpeedShownOf(const std::string& baud);
+// The speed as the status line shows it before " Bps": the number of a text
+// that starts with one; of any other its first word in proper case
+// ("LOCAL MODE" gives "Local").
+std::string SpeedWordOf(const std::string& baud);
 std::string AddBackslash(const std::string& s);
 char LowerChar(char c);
 char UpperChar(char c);

@@ -180,7 +180,7 @@ const CodeRow kCtrlKCodes[] = {
     {'O', false, [](const Display&) { return IntToText(Door.TimeLeft); }},
     {'P', false, [](const Display&) { return Fixed("0"); }},
     {'Q', false, AlwaysNotAvailable},
-    {'R', false, [](const Display&) { return SpeedTextOf(Door.BaudText); }},
+    {'R', false, [](const Display&) { return SpeedShownOf(Door.BaudText); }},
     {'S', true, [](const Display&) { return Unsigned(379); }},
     {'T', true, [](const Display&) { return Unsigned(383); }},
     {'U', true, [](const Display&) { return Signed(387); }},

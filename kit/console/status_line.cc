@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kBarWidth = 78;
 constexpr uint8_t kBarAttr = 0x70;
-constexpr int kFirstBarLine = 24;
+constexpr int kFirstBarLine = kStatusFirstLine;
 
 // What the last drawing put on lines 24 and 25 (from column 2), so that the
 // bar can be put back when local text ran over it.
@@ -46,8 +46,9 @@ bool CodeValue(char letter, std::string* value) {
       return true;
     case 'B':
       // The speed as the rest of the door takes it ("57600,N,8,1" shows
-      // 57600, not the line settings).
-      *value = PadRight(SpeedTextOf(Door.BaudText) + " Bps", 10);
+      // 57600, not the line settings); a text that is no number shows its
+      // first word ("Local Bps").
+      *value = PadRight(SpeedWordOf(Door.BaudText) + " Bps", 10);
       return true;
     default:
       return false;

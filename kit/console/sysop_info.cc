@@ -35,10 +35,9 @@ const char* OnOff(bool on) {
   return on ? "ON" : "OFF";
 }
 
-// The speed taken out of BaudText, at most six characters; nothing when the
-// text holds no speed.
+// The speed taken out of BaudText, at most six characters.
 std::string BaudValue() {
-  return SpeedTextOf(Door.BaudText).substr(0, 6);
+  return SpeedShownOf(Door.BaudText).substr(0, 6);
 }
 
 }  // namespace

@@ -15,8 +15,11 @@ const char* NameOf(fossil::Charset charset) {
   return charset == fossil::Charset::kUtf8 ? "utf8" : "cp437";
 }
 
+const char* g_installed = "cp437";
+
 void Install(fossil::Charset charset, const std::string& why) {
   fossil::SetCallerCharset(charset);
+  g_installed = NameOf(charset);
   DebugLog(std::string("Caller character set: ") + NameOf(charset) + " (" + why + ")");
 }
 
@@ -56,3 +59,5 @@ void TakeCallerScreenLength() {
   if (rows > kMostRows) rows = kMostRows;
   Door.ScreenLength = static_cast<uint8_t>(rows);
 }
+
+const char* CallerCharsetName() { return g_installed; }

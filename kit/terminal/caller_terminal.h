@@ -18,6 +18,8 @@ constexpr int kCharsetLateAnswerMs = 4000;
 // noted in the debug log and taken as cp437. The choice goes to the debug log. Call it once the port is open,
 // before the first clear.
 void SetCallerCharset(const std::string& name);
+// The character set SetCallerCharset installed: "cp437" or "utf8".
+const char* CallerCharsetName();
 
 // When no drop file gave the screen length, takes it from the line (a telnet
 // client's window report, a pty's size): at most 25 rows; 0 (unknown) leaves

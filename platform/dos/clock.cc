@@ -31,6 +31,12 @@ class SystemClock : public Clock {
     localtime_r(&now, &tm);
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
   }
+  int UtcOffsetMinutes() override {
+    time_t now = time(nullptr);
+    struct tm tm;
+    localtime_r(&now, &tm);
+    return static_cast<int>(tm.tm_gmtoff / 60);
+  }
   int64_t MonotonicMs() override {
     struct timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);

@@ -23,6 +23,8 @@ class Clock {
   virtual TimeOfDay Time() = 0;
   virtual Date Today() = 0;
   virtual int64_t MonotonicMs() = 0;
+  // The local time's offset from UTC, in minutes (east positive), now.
+  virtual int UtcOffsetMinutes() { return 0; }
   // Seconds since the epoch (UTC), for times a host writes as calendar times.
   // By default the local date and time of day above in the host's time zone,
   // so a fake clock's time of day is the wall time it stands for.

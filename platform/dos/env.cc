@@ -47,6 +47,14 @@ std::string ParamStr(int index) {
   return Params()[static_cast<size_t>(index - 1)];
 }
 
+std::string ProgramPath() {
+  std::string buf(4096, '\0');
+  const ssize_t n = readlink("/proc/self/exe", &buf[0], buf.size());
+  if (n <= 0 || static_cast<size_t>(n) >= buf.size()) return std::string();
+  buf.resize(static_cast<size_t>(n));
+  return buf;
+}
+
 bool GetCurrentDir(std::string* dir) {
   // getcwd with a growing buffer: a deep directory is no failure.
   std::string buf(4096, '\0');
@@ -86,5 +94,7 @@ void OpenStandardFiles() {
     }
   }
 }
+
+int ProcessId() { return static_cast<int>(::getpid()); }
 
 }  // namespace dos

@@ -18,6 +18,9 @@ void SetCommandLineForTests(const std::vector<std::string>& params);
 int ParamCount();
 std::string ParamStr(int index);  // 1..ParamCount(); empty outside
 
+// The host path of the running program; empty when it cannot be told.
+std::string ProgramPath();
+
 // The current directory as a host path; false when it cannot be read.
 bool GetCurrentDir(std::string* dir);
 // Changes the current directory to a DOS-style or native path text. An empty
@@ -31,5 +34,9 @@ bool ChangeDir(const std::string& dir);
 // closed, so that no file the door opens later takes the number of standard
 // output and receives the local screen's bytes. Run first thing in main.
 void OpenStandardFiles();
+
+// The door's process id: tells one call's lines from another's in a log
+// doors on many nodes share.
+int ProcessId();
 
 }  // namespace dos

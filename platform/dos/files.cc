@@ -1,10 +1,9 @@
 // Checked file operations over host files: text readers and writers, record
-// files, whole-file reads and atomic replacement, rename and delete. Every
-// failure raises the run-time error of the errno table; a test can inject a
-// failure into the n-th operation.
+// files, whole-file reads, rename and delete (atomic replacement is in
+// replace.cc). Every failure raises the run-time error of the errno table; a
+// test can inject a failure into the n-th operation.
 #include "platform/dos/files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -17,9 +16,13 @@
 #include "platform/dos/errors.h"
 #include "platform/dos/exit.h"
 #include "platform/dos/file_in_hand.h"
+#include "platform/dos/file_ops.h"
 #include "platform/dos/paths.h"
 
 namespace dos {
+
+using namespace fileops;  // NOLINT: the primitives this file is made of
+
 namespace {
 
 // Small: a reader is opened per file, and a line-by-line display gains
@@ -27,157 +30,6 @@ namespace {
 constexpr size_t kReadBuffer = 8 * 1024;
 constexpr size_t kWriteBuffer = 8 * 1024;
 constexpr uint8_t kCtrlZ = 26;
-
-int g_fault_at = 0;
-int g_fault_error = 0;
-int g_operations = 0;
-
-[[noreturn]] void Fail(int number, int line) {
-  RunError(number, SourceFileNumber(__FILE__), static_cast<uint16_t>(line));
-}
-
-#define FAIL(n) Fail((n), __LINE__)
-
-// Counts one operation that can be made to fail; the injected error number
-// when this is the one, else 0.
-int InjectedFault() {
-  ++g_operations;
-  if (g_fault_at > 0 && g_operations == g_fault_at) {
-    g_fault_at = 0;
-    return g_fault_error;
-  }
-  return 0;
-}
-
-#define CHECK_FAULT()                      \
-  do {                                     \
-    if (int injected_ = InjectedFault()) { \
-      FAIL(injected_);                     \
-    }                                      \
-  } while (0)
-
-std::string ParentOf(const std::string& host) {
-  std::string p = host;
-  while (p.size() > 1 && p.back() == '/') p.pop_back();
-  size_t slash = p.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return p.substr(0, slash);
-}
-
-bool IsDir(const std::string& host) {
-  struct stat st;
-  return stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// The run-time error for a failed call on host path: a missing name is "file
-// not found" while its directory exists and "path not found" when not.
-int ErrorFor(int err, FileOp op, const std::string& host) {
-  if (err == ENOENT && !IsDir(ParentOf(host))) return kErrPathNotFound;
-  return RunTimeErrorFromErrno(err, op);
-}
-
-std::string Resolve(const std::string& path, int line, bool exact_name = false) {
-  std::string host;
-  int error = 0;
-  if (!ResolvePath(path, &host, &error, exact_name)) Fail(error ? error : kErrPathNotFound, line);
-  if (host.empty()) Fail(kErrFileNotFound, line);
-  return host;
-}
-
-enum class Kind { kReadRegular, kWriteAny };
-
-// Opens a host file; readers accept regular files only (a pipe or a device
-// could block or never end), writers also devices such as /dev/null.
-int OpenHost(const std::string& host, int flags, Kind kind, int line) {
-  if (int injected = InjectedFault()) Fail(injected, line);
-  int fd;
-  do {
-    fd = open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    int err = errno;
-    Fail(ErrorFor(err, FileOp::kOpen, host), line);
-  }
-  struct stat st;
-  bool ok = fstat(fd, &st) == 0;
-  if (ok && kind == Kind::kReadRegular) ok = S_ISREG(st.st_mode);
-  if (ok && kind == Kind::kWriteAny) ok = S_ISREG(st.st_mode) || S_ISCHR(st.st_mode);
-  if (!ok) {
-    close(fd);
-    Fail(kErrAccessDenied, line);
-  }
-  int fl = fcntl(fd, F_GETFL);
-  if (fl >= 0) fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
-  return fd;
-}
-
-void WriteAll(int fd, const uint8_t* data, size_t len, int line) {
-  CHECK_FAULT();
-  while (len > 0) {
-    ssize_t n = write(fd, data, len);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int err = errno;
-      Fail(RunTimeErrorFromErrno(err, FileOp::kWrite), line);
-    }
-    if (n == 0) Fail(kErrDiskWrite, line);
-    data += n;
-    len -= static_cast<size_t>(n);
-  }
-}
-
-// fsync; a device that cannot be synced (EINVAL, EROFS on a special file) has
-// nothing to lose.
-void SyncFd(int fd, bool special_ok, int line) {
-  CHECK_FAULT();
-  int r;
-  do {
-    r = fsync(fd);
-  } while (r < 0 && errno == EINTR);
-  if (r < 0 && !(special_ok && (errno == EINVAL || errno == EROFS))) {
-    int err = errno;
-    Fail(RunTimeErrorFromErrno(err, FileOp::kWrite), line);
-  }
-}
-
-void CloseChecked(int fd, int line) {
-  if (close(fd) < 0 && errno != EINTR) {
-    int err = errno;
-    Fail(RunTimeErrorFromErrno(err, FileOp::kWrite), line);
-  }
-}
-
-// Writes all len bytes at offset.
-void WriteAt(int fd, const uint8_t* data, size_t len, uint64_t offset, int line) {
-  size_t done = 0;
-  while (done < len) {
-    ssize_t n = pwrite(fd, data + done, len - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int err = errno;
-      Fail(RunTimeErrorFromErrno(err, FileOp::kWrite), line);
-    }
-    if (n == 0) Fail(kErrDiskWrite, line);
-    done += static_cast<size_t>(n);
-  }
-}
-
-// Reads up to len bytes at offset; fewer only at the end of the file.
-size_t ReadAt(int fd, uint8_t* data, size_t len, uint64_t offset, int line) {
-  size_t got = 0;
-  while (got < len) {
-    ssize_t n = pread(fd, data + got, len - got, static_cast<off_t>(offset + got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int err = errno;
-      Fail(RunTimeErrorFromErrno(err, FileOp::kRead), line);
-    }
-    if (n == 0) break;
-    got += static_cast<size_t>(n);
-  }
-  return got;
-}
 
 }  // namespace
 
@@ -482,152 +334,6 @@ FileHead ReadFileHead(const std::string& path, size_t limit, bool own_file) {
   return head;
 }
 
-namespace {
-
-mode_t CreateMode() {
-  mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
-
-// Gives the new file its group, then its owner (each alone: a program that
-// may not give a file away may still give it one of its groups), then its
-// mode, last because a change of owner clears the set-id bits. Answers
-// whether the file has the owner asked for.
-bool SetOwnership(int fd, mode_t mode, const FileOwnership* keep) {
-  if (keep && keep->known) {
-    if (fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(keep->gid)) < 0) {
-      // Left in the program's own group.
-    }
-    if (fchown(fd, static_cast<uid_t>(keep->uid), static_cast<gid_t>(-1)) < 0) {
-      // Left the program's: the caller says so where it matters.
-    }
-  }
-  fchmod(fd, mode);
-  if (!keep || !keep->known) return true;
-  struct stat st;
-  return fstat(fd, &st) == 0 && st.st_uid == static_cast<uid_t>(keep->uid);
-}
-
-}  // namespace
-
-bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& data,
-                         const ReplaceOptions& options) {
-  std::string host = Resolve(path, __LINE__, options.exact_name);
-  if (host.back() == '/') FAIL(kErrAccessDenied);
-  // The mode of what is replaced: an own file's entry as it is (a link or
-  // anything else that is not a plain file gives none); otherwise a symbolic
-  // link stays a link and the file it points to is replaced.
-  bool have_mode = false;
-  mode_t mode = 0;
-  struct stat st;
-  if (options.own_file) {
-    if (lstat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-      mode = st.st_mode & 07777;
-      have_mode = true;
-    }
-  } else {
-    if (lstat(host.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-      char real[4096];
-      if (realpath(host.c_str(), real)) host = real;
-    }
-    if (stat(host.c_str(), &st) == 0) {
-      mode = st.st_mode & 07777;
-      have_mode = true;
-    }
-  }
-  if (options.keep && options.keep->known && (!have_mode || !options.own_file)) {
-    mode = static_cast<mode_t>(options.keep->mode);
-    have_mode = true;
-  }
-  if (!have_mode) mode = CreateMode();
-
-  const std::string dir = ParentOf(host);
-  size_t slash = host.rfind('/');
-  const std::string base = slash == std::string::npos ? host : host.substr(slash + 1);
-  std::string tmpl = (dir == "/" ? "/" : dir + "/") + "." + base + ".XXXXXX";
-
-  CHECK_FAULT();
-  int fd = mkostemp(&tmpl[0], O_CLOEXEC);
-  if (fd < 0) {
-    int err = errno;
-    FAIL(ErrorFor(err, FileOp::kOpen, tmpl));
-  }
-  const bool owner_kept = SetOwnership(fd, mode, options.keep);
-  try {
-    WriteAll(fd, data.data(), data.size(), __LINE__);
-    SyncFd(fd, false, __LINE__);
-    int tmp = fd;
-    fd = -1;
-    CloseChecked(tmp, __LINE__);
-    CHECK_FAULT();
-    // rename replaces the entry itself: a link under an own file's name is
-    // replaced, never written through.
-    if (rename(tmpl.c_str(), host.c_str()) < 0) {
-      int err = errno;
-      FAIL(ErrorFor(err, FileOp::kWrite, host));
-    }
-  } catch (...) {
-    if (fd >= 0) close(fd);
-    unlink(tmpl.c_str());
-    throw;
-  }
-  // The rename itself is made durable by syncing the directory; a directory
-  // that cannot be synced leaves the file in place all the same.
-  int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    fsync(dfd);
-    close(dfd);
-  }
-  return owner_kept;
-}
-
-namespace {
-
-bool IsLeftoverOf(const std::string& entry, const std::string& name) {
-  // "." + name + "." + six characters of mkstemp's alphabet.
-  if (entry.size() != name.size() + 8 || entry[0] != '.' || entry[name.size() + 1] != '.') {
-    return false;
-  }
-  if (!SameCaseBlind(entry.substr(1, name.size()), name)) return false;
-  for (size_t i = name.size() + 2; i < entry.size(); ++i) {
-    const char c = entry[i];
-    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) {
-      return false;
-    }
-  }
-  return true;
-}
-
-}  // namespace
-
-std::vector<std::string> RemoveReplacementLeftovers(const std::string& directory,
-                                                    const std::vector<std::string>& names) {
-  std::vector<std::string> removed;
-  std::string host;
-  if (!ResolvePath(directory, &host, nullptr)) return removed;
-  if (host.empty()) host = ".";
-  if (host.back() != '/') host += '/';
-  DIR* d = opendir(host.c_str());
-  if (!d) return removed;
-  std::vector<std::string> found;
-  while (dirent* e = readdir(d)) {
-    const std::string entry = e->d_name;
-    for (const std::string& name : names) {
-      if (IsLeftoverOf(entry, name)) found.push_back(entry);
-    }
-  }
-  closedir(d);
-  for (const std::string& entry : found) {
-    struct stat st;
-    const std::string path = host + entry;
-    if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && unlink(path.c_str()) == 0) {
-      removed.push_back(entry);
-    }
-  }
-  return removed;
-}
-
 void RenameFile(const std::string& from, const std::string& to) {
   std::string src = Resolve(from, __LINE__);
   std::string dst = Resolve(to, __LINE__);
@@ -663,16 +369,6 @@ bool IsDirectory(const std::string& path) {
   std::string host;
   if (!ResolvePath(path, &host, nullptr) || host.empty()) return false;
   return IsDir(host);
-}
-
-void InjectFileFault(int n, int error_number) {
-  g_fault_at = n > 0 ? n : 0;
-  g_fault_error = error_number;
-  g_operations = 0;
-}
-
-int FileOperationCount() {
-  return g_operations;
 }
 
 }  // namespace dos

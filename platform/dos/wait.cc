@@ -72,44 +72,66 @@ bool LineClosed(short revents) {
   return (revents & (POLLRDHUP | POLLERR | POLLNVAL)) != 0;
 }
 
-void Delay(int ms) {
-  if (ms <= 0) return;
-  RunBeforeBlockHooks();
-  // The lines are watched for their hang-up only: POLLIN would stay ready
-  // while keys wait, and the keys stay queued for the reads after the delay.
-  struct Watched {
-    pollfd fd;
-    std::function<void()> hung_up;
-  };
+namespace {
+
+// A line watched for its hang-up only: POLLIN would stay ready while keys
+// wait, and the keys stay queued for the reads after the wait.
+struct Watched {
+  pollfd fd;
+  std::function<void()> hung_up;
+};
+
+std::vector<Watched> WatchedLines() {
   std::vector<Watched> watched;
   for (auto& s : Sources()) {
     if (s.second.fd >= 0 && s.second.hung_up) {
       watched.push_back({{s.second.fd, POLLRDHUP, 0}, s.second.hung_up});
     }
   }
+  return watched;
+}
+
+// Polls the watched lines for at most timeout_ms. Tells each line that hung
+// up and answers true when one did; a line that is ready for good without a
+// hang-up (POLLHUP alone) is dropped from the list, so that no later poll of
+// the same wait returns at once for it.
+bool PollWatched(std::vector<Watched>* watched, int timeout_ms) {
   std::vector<pollfd> fds;
+  for (const Watched& w : *watched) fds.push_back(w.fd);
+  const int r = CurrentClock().Poll(fds.data(), static_cast<int>(fds.size()), timeout_ms);
+  if (r <= 0) return false;
+  bool gone = false;
+  for (size_t i = fds.size(); i-- > 0;) {
+    if (fds[i].revents == 0) continue;
+    if (LineClosed(fds[i].revents)) {
+      (*watched)[i].hung_up();
+      gone = true;
+    }
+    watched->erase(watched->begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  return gone;
+}
+
+}  // namespace
+
+bool LookForHangUp() {
+  std::vector<Watched> watched = WatchedLines();
+  if (watched.empty()) return false;
+  return PollWatched(&watched, 0);
+}
+
+void Delay(int ms) {
+  if (ms <= 0) return;
+  RunBeforeBlockHooks();
+  std::vector<Watched> watched = WatchedLines();
   Clock& clock = CurrentClock();
   int64_t deadline = clock.MonotonicMs() + ms;
   for (;;) {
     int64_t left = deadline - clock.MonotonicMs();
     if (left <= 0) return;
     if (PendingTermination()) return;  // the next clock check ends the door
-    fds.clear();
-    for (const Watched& w : watched) fds.push_back(w.fd);
-    const int r = clock.Poll(fds.data(), static_cast<int>(fds.size()), static_cast<int>(left));
-    if (r <= 0) continue;
-    bool gone = false;
-    for (size_t i = fds.size(); i-- > 0;) {
-      if (fds[i].revents == 0) continue;
-      if (LineClosed(fds[i].revents)) {
-        watched[i].hung_up();
-        gone = true;
-      }
-      // Ready for good (closed, or POLLHUP that is not a hang-up): not asked
-      // again in this delay, so the wait cannot turn into a spin.
-      watched.erase(watched.begin() + static_cast<std::ptrdiff_t>(i));
-    }
-    if (gone) return;  // the next clock check ends the door
+    // A line that hung up: the next clock check ends the door.
+    if (PollWatched(&watched, static_cast<int>(left))) return;
   }
 }
 

@@ -42,4 +42,9 @@ void Delay(int ms);
 // in it is read first, and its end of file then ends the line.
 bool LineClosed(short revents);
 
+// Looks once, without waiting and without taking input, whether a line
+// source's other side is gone (as a Delay watches), and tells the source so.
+// For long work that runs no wait (sizing a large file). True when one is.
+bool LookForHangUp();
+
 }  // namespace dos

@@ -22,12 +22,14 @@ namespace fs = std::filesystem;
 // What each folder may include of app/: "" is the top (main.cc and the
 // start-up), which wires the others together and may include all of them.
 const std::map<std::string, std::set<std::string>> kMayInclude = {
-    {"", {"library", "door", "host", "find", "check"}},
+    {"", {"library", "door", "host", "find", "check", "log", "stats"}},
     {"library", {}},
     {"door", {"library"}},
     {"host", {"library", "door"}},
     {"find", {"library", "door"}},
     {"check", {"library", "door", "host"}},
+    {"log", {"library", "door"}},
+    {"stats", {"library", "log"}},
 };
 
 struct Include {

@@ -101,6 +101,37 @@ TEST(DropFileCalls, DoorSysInAPerNodeDirectoryNamedWithDropfile) {
   EXPECT_EQ(bbs.List("node2"), std::vector<std::string>{"door.sys"});
 }
 
+// A host's "unlimited" minutes: the call goes on, and the header's three
+// columns show 999.
+TEST(DropFileCalls, UnlimitedMinutesInEveryDropFile) {
+  for (const char* minutes : {"65535", "99999"}) {
+    for (const char* format : {"DORINFO1.DEF", "DOOR.SYS", "DOOR32.SYS"}) {
+      SCOPED_TRACE(std::string(format) + " " + minutes);
+      BbsFixture bbs;
+      WriteLibrary(bbs);
+      DoorOptions options;
+      const std::string f = format;
+      if (f == "DORINFO1.DEF") {
+        DorinfoFile dorinfo;
+        dorinfo.minutes = minutes;
+        bbs.WriteDorinfo(dorinfo);
+        bbs.WriteExitInfo(ExitInfoBytes(kExitInfoRa1));
+      } else {
+        bbs.Write("bbs/" + f, f == "DOOR.SYS" ? DoorSys("MARY JONES", minutes)
+                                              : Door32("2", "Mary Jones", minutes));
+        options.args = {"--dropfile=" + bbs.Path("bbs/" + f)};
+      }
+      Door door(bbs, options);
+      const std::string header = TypicalCallHeader(door);
+      EXPECT_TRUE(header.compare(0, 10, "Mary Jones") == 0 ||
+                  header.compare(0, 10, "John Smith") == 0)
+          << header << door.Describe();
+      EXPECT_NE(header.find("Time: 999"), std::string::npos) << header << door.Describe();
+      EXPECT_TRUE(EndedWith(door, door.WaitExit(), 0, 0));
+    }
+  }
+}
+
 TEST(DropFileCalls, DorinfoOfNodeThreeWithExitInfo) {
   BbsFixture bbs;
   WriteLibrary(bbs);

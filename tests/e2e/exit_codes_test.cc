@@ -596,6 +596,26 @@ TEST(RunTimeError, MissingConfigurationIsReportedAndLoggedOnEveryRun) {
   }
 }
 
+// A directory under the name of DORINFO1.DEF or EXITINFO.BBS is there and
+// cannot be read: the run-time error's report, not the missing file's code.
+TEST(RunTimeError, ADirectoryWithADropFilesNameGivesTheReport) {
+  for (const char* name : {"bbs/DORINFO1.DEF", "bbs/EXITINFO.BBS"}) {
+    SCOPED_TRACE(name);
+    BbsFixture bbs;
+    bbs.WriteStandardSet(DorinfoFile());
+    bbs.Remove(name);
+    bbs.MakeDir(name);
+    Door door(bbs);
+    ExitStatus status = door.WaitExit();
+    ASSERT_TRUE(status.exited) << door.Describe();
+    EXPECT_EQ(status.code, 5) << door.Describe();
+    EXPECT_TRUE(HasText(door.out(), "Run-time error occurred\r\nExitcode = 5\r\n"
+                                    "DOS ERROR      :File access denied\r\n"))
+        << door.Describe();
+    EXPECT_EQ(CrLfSplit(bbs.Read("PROG_ERR.LOG")).size(), 7u);
+  }
+}
+
 TEST(RunTimeError, AfterTheConversionTheRecordIsStillPutBack) {
   BbsFixture bbs;
   bbs.WriteStandardSet(DorinfoFile());

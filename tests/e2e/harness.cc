@@ -69,7 +69,8 @@ std::string Printable(const std::string& s, size_t max_tail = 4000) {
 }
 
 bool Removed(const char* entry) {
-  static const char* const kNames[] = {"OUTBUFF", "RASEM", "RA", "QUICK", "SBBSNNUM", "LANG"};
+  static const char* const kNames[] = {"OUTBUFF", "RASEM", "RA", "QUICK", "SBBSNNUM", "LANG",
+                                       "BBSDEV_DRP"};
   if (strncmp(entry, "VX_", 3) == 0) return true;
   if (strncmp(entry, "LC_", 3) == 0) return true;
   for (const char* name : kNames) {
@@ -333,7 +334,7 @@ Door::Door(const BbsFixture& bbs, const DoorOptions& options) {
       env.push_back("VX_FOSSIL=socket:3");
       break;
     case DoorOptions::Line::kTelnet:
-      env.push_back("VX_FOSSIL=telnet:3");
+      if (options.set_fossil) env.push_back("VX_FOSSIL=telnet:3");
       break;
     case DoorOptions::Line::kPty:
       if (options.set_fossil) env.push_back("VX_FOSSIL=stdio");

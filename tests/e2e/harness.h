@@ -131,7 +131,9 @@ struct DoorOptions {
   enum class Line { kNone, kSocket, kTelnet, kPty, kInherited, kInetd, kListen, kDial };
   Line line = Line::kSocket;
   int inherited_fd = 3;    // kInherited: the descriptor the door finds its caller on
-  bool set_fossil = true;  // kPty: set VX_FOSSIL=stdio (false: the command sets it)
+  // kPty, kTelnet: set VX_FOSSIL=stdio or telnet:3 (false: the command or the
+  // drop file names the line).
+  bool set_fossil = true;
   // Standard output is a pipe of one page that nobody reads: local output
   // that waited for room would stall the door.
   bool stall_local_out = false;

@@ -93,6 +93,8 @@ struct HostCase {
   const char* file;  // where the host writes it, relative to the BBS root
   std::vector<std::pair<std::string, std::string>> macros;  // {ROOT} is the BBS root
   std::vector<std::pair<std::string, std::string>> env;
+  // The line gives the door --charset=auto: it asks the caller's terminal.
+  bool asks_charset = false;
 };
 
 Door32File HostDoor32(const char* comm_type, const char* handle, const char* line_end) {
@@ -172,6 +174,8 @@ TEST_P(HostSetup, TheReadmeLineRunsAFullCall) {
   ExitStatus status = door.WaitExit();
   EXPECT_TRUE(status.exited && status.code == 0) << status.Describe() << "\n" << door.Describe();
   EXPECT_FALSE(HasText(door.caller().received(), "Normal Termination")) << door.Describe();
+  EXPECT_EQ(HasText(door.caller().received(), "\xC3\xA9\x1B[6n"), c.asks_charset)
+      << door.Describe();
 }
 
 const std::vector<std::pair<std::string, std::string>> kSynchronet = {
@@ -253,7 +257,8 @@ INSTANTIATE_TEST_SUITE_P(
                                GuestDoor32(),
                                "bbs/DOOR32.SYS",
                                kStandAlone,
-                               {}},
+                               {},
+                               true},
                       HostCase{"Inetd",
                                Form::kInetd,
                                "2323 stream tcp nowait",
@@ -262,7 +267,8 @@ INSTANTIATE_TEST_SUITE_P(
                                GuestDoor32(),
                                "bbs/DOOR32.SYS",
                                kStandAlone,
-                               {}}),
+                               {},
+                               true}),
     [](const ::testing::TestParamInfo<HostCase>& info) { return std::string(info.param.what); });
 
 }  // namespace

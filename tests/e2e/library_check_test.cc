@@ -135,10 +135,6 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, BrokenLibrary,
     ::testing::Values(
         // TAVLIN.CFG
-        Fault{"ConfigMissing",
-              [](const BbsFixture& b) { b.Remove("TAVLIN.CFG"); },
-              {"TAVLIN.CFG: not found in the door's directory: the door ends with run-time "
-               "error 2"}},
         Fault{"CatalogueDirectoryEmpty",
               [](const BbsFixture& b) { SetConfigLine(b, 2, ""); },
               {"TAVLIN.CFG:2: empty: the door needs the catalogue directory here and ends with "
@@ -215,11 +211,11 @@ INSTANTIATE_TEST_SUITE_P(
               {"help/TAVLIN.DAT:2: no file for topic 'RULES': ANSI callers get \"DisplayFile "
                "Error! File not Found!\" (tried 'help/topics/RULES', 'help/topics/RULES.ANS' and "
                "'help/topics/RULES.ASC'), callers without ANSI \"ShowFile Error: missing file\" "
-               "(tried 'HELP/TOPICS/RULES.ASC')"}},
+               "(tried 'help/topics/RULES.ASC')"}},
         Fault{"PlainTopicMissing",
               [](const BbsFixture& b) { b.Remove("help/topics/MODEMS.ASC"); },
               {"help/MORE.DAT:1: no file for topic 'MODEMS' for callers without ANSI: they get "
-               "\"ShowFile Error: missing file\" (tried 'HELP/TOPICS/MODEMS.ASC')"}},
+               "\"ShowFile Error: missing file\" (tried 'help/topics/MODEMS.ASC')"}},
         // Topic and display files
         Fault{"UnreadableTopic",
               [](const BbsFixture& b) {
@@ -297,6 +293,33 @@ TEST(LibraryCheck, LoopOfSubCataloguesEnds) {
   EXPECT_TRUE(run.status.exited && run.status.code == 0) << run.status.Describe();
   EXPECT_EQ(run.out, std::vector<std::string>{
                          "3 catalogues, 3 topics and 6 files checked: no problems found"});
+}
+
+// A missing TAVLIN.CFG: the directory looked in, and a sample library to
+// start from (beside the built door, its source tree's examples/) that is
+// really there.
+TEST(LibraryCheck, MissingConfigurationNamesWhereToLook) {
+  BbsFixture bbs;
+  WriteLibrary(bbs);
+  bbs.Remove("TAVLIN.CFG");
+  const CheckRun run = RunCheck(bbs);
+  ASSERT_TRUE(run.status.exited && run.status.code == 1) << run.status.Describe();
+  ASSERT_EQ(run.out.size(), 2u);
+  const std::string& line = run.out[0];
+  const std::string head = "TAVLIN.CFG: not found in " + bbs.root() +
+                           " (the door reads it from the directory it is started in); ";
+  const std::string tail = ": the door ends with run-time error 2";
+  ASSERT_EQ(line.substr(0, head.size()), head) << line;
+  ASSERT_GT(line.size(), head.size() + tail.size()) << line;
+  EXPECT_EQ(line.substr(line.size() - tail.size()), tail) << line;
+  const std::string sample = line.substr(head.size(), line.size() - head.size() - tail.size());
+  const std::string named = "a sample library to start from is in ";
+  if (sample.compare(0, named.size(), named) == 0) {
+    EXPECT_TRUE(fs::exists(sample.substr(named.size()) + "/TAVLIN.CFG")) << line;
+  } else {
+    EXPECT_EQ(sample, "the sample library is installed with the door in "
+                      "PREFIX/share/doc/tavlin/examples");
+  }
 }
 
 // The sample library checks clean, wherever in examples/ its TAVLIN.CFG is.

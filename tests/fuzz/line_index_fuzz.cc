@@ -1,8 +1,9 @@
-// Fuzz target of the viewer's line index: any bytes as a topic file, placed
-// so that they straddle the end of the first 64 KB read block (the first
-// input byte chooses where), then read back line by line in order, backwards
-// and by jumps. Every line must match a plain split of the same bytes: the
-// data ends at the first Ctrl-Z, a line ends at LF, CR or CR LF, and a line
+// Fuzz target of the viewer's line index: any bytes as a topic file, read
+// with a small read block and close checkpoints (the first two input bytes
+// choose them, so lines, CR LF pairs and checkpoints fall across block ends
+// in a small file), then read back line by line in order, backwards and by
+// jumps. Every line must match a plain split of the same bytes: the data
+// ends at the first Ctrl-Z, a line ends at LF, CR or CR LF, and a line
 // keeps its first 255 characters. The single pass of the search reads the
 // same lines.
 #include <stdlib.h>
@@ -17,8 +18,6 @@
 #include "app/library/line_index.h"
 
 namespace {
-
-constexpr size_t kBlock = 64 * 1024;
 
 std::vector<std::string> Split(const std::string& s) {
   size_t end = s.find('\x1A');
@@ -37,9 +36,14 @@ std::vector<std::string> Split(const std::string& s) {
 
 const std::string& Path() {
   static const std::string path = [] {
-    char tmpl[] = "/tmp/tavlin-line-index-fuzz-XXXXXX";
-    if (!mkdtemp(tmpl)) abort();
-    return std::string(tmpl) + "/TOPIC.ANS";
+    // Rewritten for every input: in memory (/dev/shm) where there is one, as
+    // a disk file system may flush a file truncated and written again.
+    char shm[] = "/dev/shm/tavlin-line-index-fuzz-XXXXXX";
+    char tmp[] = "/tmp/tavlin-line-index-fuzz-XXXXXX";
+    const char* dir = mkdtemp(shm);
+    if (!dir) dir = mkdtemp(tmp);
+    if (!dir) abort();
+    return std::string(dir) + "/TOPIC.ANS";
   }();
   return path;
 }
@@ -47,13 +51,15 @@ const std::string& Path() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size == 0) return 0;
-  // A filler line ends a little before the block boundary; the fuzzed bytes
-  // follow, so some lines and CR LF pairs are cut in two by it.
-  const size_t before = static_cast<size_t>(data[0]) * 3 % 1024;
-  std::string text(kBlock - before - 1, 'g');
+  if (size < 2) return 0;
+  TopicIndexShape shape;
+  shape.block_size = 1 + data[0] % 64;
+  shape.mark_lines = 1 + data[1] % 8;
+  shape.mark_bytes = 1 + static_cast<uint64_t>(data[1] / 8) * 16;
+  // A long line first, so the line cut and a block end meet in it.
+  std::string text(300 + data[0] % 16, 'g');
   text += '\n';
-  text.append(reinterpret_cast<const char*>(data + 1), size - 1);
+  text.append(reinterpret_cast<const char*>(data + 2), size - 2);
   {
     std::ofstream out(Path(), std::ios::binary | std::ios::trunc);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -61,14 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::vector<std::string> want = Split(text);
   TopicLines lines;
+  lines.shape = shape;
   OpenTopicLines(Path(), &lines);
   const int32_t n = LineCount(lines);
   if (n != static_cast<int32_t>(want.size())) abort();
   for (int32_t i = 0; i < n; ++i) {
     if (ReadLineAt(&lines, i) != want[static_cast<size_t>(i)]) abort();
   }
-  // The filler (line 0) is long: it is read once above, the jumps go to the
-  // lines of the input, whose first ones lie in the first block.
   for (int32_t i = n - 1; i >= 1; --i) {
     if (ReadLineAt(&lines, i) != want[static_cast<size_t>(i)]) abort();
   }

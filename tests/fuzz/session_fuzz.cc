@@ -4,18 +4,21 @@
 // one, and one whose text is the input's too). The first byte chooses ANSI
 // or not, the screen length (1 to 255, as EXITINFO.BBS may say) and the
 // minutes left; the keys are the bytes up to the first 0xFF, the fuzzed
-// topic what follows. When the keys run out the fake clock jumps to each
-// deadline, so the inactivity drop or the time limit ends the call without
-// a real wait. The door may end with an exit code, but must never crash,
+// topic what follows (of the keys, the first 64 are typed). When the keys
+// run out the fake clock jumps to each deadline, so the inactivity drop
+// (after two minutes here) or the time limit ends the call without a real
+// wait. The door may end with an exit code, but must never crash,
 // never move the local cursor off the screen, and never raise a run-time
 // error for anything the caller typed.
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "app/door/door.h"
@@ -38,6 +41,32 @@
 namespace {
 
 constexpr size_t kMaxInput = 8192;
+// Keys past this many are not typed: every key may redraw much of a
+// screen, and a few dozen reach every page, question and way back there is.
+constexpr size_t kMaxKeys = 64;
+
+// The scripted line, without a record of what is sent (a session sends
+// hundreds of kilobytes); with hang_up_after_keys the caller hangs up once
+// the door has read the last key, so the call ends at the next clock check
+// instead of waiting for the inactivity drop.
+class SessionDriver : public fossil::FakeDriver {
+ public:
+  void Call(fossil::Registers& regs) override {
+    switch (regs.ah()) {
+      case 0x01:
+        regs.ax = 0x6000;  // taken; room for more
+        return;
+      case 0x02: {
+        FakeDriver::Call(regs);
+        if (hang_up_after_keys && incoming.empty()) carrier = false;
+        return;
+      }
+      default:
+        FakeDriver::Call(regs);
+    }
+  }
+  bool hang_up_after_keys = false;
+};
 
 dos::FakeClock* g_clock = nullptr;
 std::string g_dir;
@@ -49,9 +78,15 @@ void WriteFile(const std::string& name, const std::string& bytes) {
 
 void SetUpOnce() {
   if (g_clock) return;
-  char tmpl[] = "/tmp/tavlin-session-fuzz-XXXXXX";
-  if (!mkdtemp(tmpl)) abort();
-  g_dir = tmpl;
+  // The input's topic is written again for every input: in memory
+  // (/dev/shm) where there is one, as a disk file system may flush a file
+  // truncated and written again.
+  char shm[] = "/dev/shm/tavlin-session-fuzz-XXXXXX";
+  char tmp[] = "/tmp/tavlin-session-fuzz-XXXXXX";
+  const char* dir = mkdtemp(shm);
+  if (!dir) dir = mkdtemp(tmp);
+  if (!dir) abort();
+  g_dir = dir;
   g_clock = new dos::FakeClock({2024, 3, 14}, {12, 0, 30, 0});
   dos::SetClock(g_clock);
   pc::StartLocalDisplayWith(pc::LocalTarget::kNone);
@@ -91,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t mode = data[0];
   const std::string rest(reinterpret_cast<const char*>(data + 1), size - 1);
   const size_t split = rest.find('\xFF');
-  const std::string keys = rest.substr(0, split);
+  const std::string keys = rest.substr(0, std::min(split, kMaxKeys));
   WriteFile("FUZZ", split == std::string::npos ? std::string() : rest.substr(split + 1));
 
   g_clock->Set({2024, 3, 14}, {12, 0, 30, 0});
@@ -104,7 +139,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const uint8_t kLengths[8] = {1, 3, 4, 7, 8, 13, 50, 255};
   Door.ScreenLength = mode & 2 ? 24 : kLengths[(mode >> 2) & 7];
   Door.TimeLeft = static_cast<int16_t>(mode & 32 ? 2 : 60);
-  Door.StatusLineOn = true;
+  // Once the keys run out the wait for the inactivity drop redraws the
+  // status line every five seconds of the clock: a drop after two minutes
+  // (the bell at the first) instead of five keeps that cost small.
+  Door.IdleLimit = 2;
+  Door.StatusLineOn = (mode & 128) != 0;
   Door.ReadExitInfo = false;
   Door.UserName = "JOHN SMITH";
   Door.UserCity = "SPRINGFIELD";
@@ -133,8 +172,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FirstShown = 1;
   ConnectSpeed = 38400;
 
-  fossil::FakeDriver& driver = fossil::LoadFakeDriver();
+  auto loaded = std::make_unique<SessionDriver>();
+  SessionDriver& driver = *loaded;
+  fossil::LoadDriver(std::move(loaded));
   driver.record_calls = false;
+  // One call in two ends when the keys do, without the status lines and
+  // without the caller's text mirrored on the local screen (the dearest
+  // parts of a redraw; the local side has the ANSI target of its own); the
+  // other waits for the drop, with both.
+  driver.hang_up_after_keys = (mode & 128) == 0 && !keys.empty();
+  Door.SnoopOn = (mode & 128) != 0;
   driver.Type(keys);
   pc::ResetKeyboardForTests();
   pc::ResetConsoleForTests();

@@ -5,6 +5,7 @@
 #include "app/check/library_check.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <functional>
@@ -100,6 +101,23 @@ TEST_F(LibraryCheckTest, ConfigurationNumbersAndSettings) {
         "TAVLIN.CFG:14: 'maybe' is not a value of Find, which takes on or off",
         "TAVLIN.CFG:17: 'Charst' is no setting: did you mean 'Charset'? (the door reads this "
         "line as a note)"}},
+      // Every number that does not convert, not only the first.
+      {"9600\r\n3x\r\n14\r\nseven\r\n9\r\n15\r\n",
+       {"TAVLIN.CFG:7: '3x' is not a number (the colour of topic descriptions): the door ends "
+        "with run-time error 106, Bad numeric format",
+        "TAVLIN.CFG:9: 'seven' is not a number (the colour of topic text): the door ends with "
+        "run-time error 106, Bad numeric format"}},
+      // A number line missing: the notes after line 11 are read as numbers.
+      {"9600\r\n3\r\n14\r\n7\r\n9\r\nAfter line 11 the notes.\r\nMore notes.\r\n",
+       {"TAVLIN.CFG:11: a number line is missing: lines 6-11 hold six numbers, but only 5 "
+        "numbers come before this line, so the door reads 'After' as the colour of the menu "
+        "header and the sixth number from line 11: it ends with run-time error 106, Bad numeric "
+        "format"}},
+      {"9600\r\n3\r\n14\r\n7\r\nNotes start here.\r\nMore notes.\r\n",
+       {"TAVLIN.CFG:10: a number line is missing: lines 6-11 hold six numbers, but only 4 "
+        "numbers come before this line, so the door reads 'Notes' as the colour of the dashes "
+        "under the header and the sixth number from line 11: it ends with run-time error 106, "
+        "Bad numeric format"}},
       // Before the sixth number a setting-shaped line is a bad number.
       {"9600\r\n3\r\nFind = on\r\n",
        {"TAVLIN.CFG:8: 'Find' is not a number (the colour of numbers and prompts): the door "
@@ -109,6 +127,40 @@ TEST_F(LibraryCheckTest, ConfigurationNumbersAndSettings) {
     dir.Write("TAVLIN.CFG", kPaths + c.numbers);
     EXPECT_EQ(Problems(), c.problems) << c.numbers;
   }
+}
+
+// A usage log the door could not write: a directory, a missing directory,
+// not a regular file. One it can create or append to is no problem, and
+// the check creates nothing.
+TEST_F(LibraryCheckTest, AUsageLogThatCannotBeWritten) {
+  mkdir(dir.File("logs").c_str(), 0755);
+  dir.Write("logs/old.log", "");
+  struct Case {
+    std::string log;
+    std::vector<std::string> problems;
+  } cases[] = {
+      {"Log = logs/usage.log", {}},
+      {"Log = logs\\old.log", {}},
+      {"Log = logs",
+       {"TAVLIN.CFG:12: usage log 'logs' cannot be written: is a directory, not a regular "
+        "file (the door takes calls but logs nothing)"}},
+      {"Log = gone/usage.log",
+       {"TAVLIN.CFG:12: usage log 'gone/usage.log' cannot be written: its directory gone does "
+        "not exist (the door takes calls but logs nothing)"}},
+      {"Log = /dev/null",
+       {"TAVLIN.CFG:12: usage log '/dev/null' cannot be written: is a device, not a regular "
+        "file (the door takes calls but logs nothing)"}},
+      {"Log = Q:\\USAGE.LOG",
+       {"TAVLIN.CFG:12: usage log 'Q:\\USAGE.LOG' cannot be written: its drive is not mapped "
+        "(set VX_DRIVE_Q) (the door takes calls but logs nothing)"}},
+      {"Log-names = maybe", {"TAVLIN.CFG:12: 'maybe' is not a value of Log-names, which takes on or off"}},
+  };
+  for (const Case& c : cases) {
+    dir.Write("TAVLIN.CFG", kPaths + kNumbers + c.log + "\r\n");
+    EXPECT_EQ(Problems(), c.problems) << c.log;
+  }
+  EXPECT_EQ(dir.Read("logs/old.log"), "");
+  EXPECT_FALSE(dir.Exists("logs/usage.log"));
 }
 
 TEST_F(LibraryCheckTest, ConfigurationPaths) {
@@ -135,9 +187,9 @@ TEST_F(LibraryCheckTest, ConfigurationPaths) {
        {"TAVLIN.CFG:3: './help/topics/' holds a dot: ShowFile then adds no .ASC to a topic name, "
         "so callers without ANSI do not find the topics",
         "help/TAVLIN.DAT:1: no file for topic 'WELCOME' for callers without ANSI: they get "
-        "\"ShowFile Error: missing file\" (tried './HELP/TOPICS/WELCOME')",
+        "\"ShowFile Error: missing file\" (tried './help/topics/WELCOME')",
         "help/MORE.DAT:1: no file for topic 'MODEMS' for callers without ANSI: they get "
-        "\"ShowFile Error: missing file\" (tried './HELP/TOPICS/MODEMS')"}},
+        "\"ShowFile Error: missing file\" (tried './help/topics/MODEMS')"}},
   };
   for (const Case& c : cases) {
     dir.Write("TAVLIN.CFG", c.paths + "Header\r\n\r\n" + kNumbers);
@@ -150,6 +202,10 @@ TEST_F(LibraryCheckTest, ConfigurationPaths) {
   CommandOptions.DropFile = "bbs/DOOR32.SYS";
   EXPECT_EQ(Problems(), std::vector<std::string>{});
   CommandOptions = Options();
+  // So does the host's BBSDEV_DRP.
+  setenv("BBSDEV_DRP", "/run/bbs/session/BBSDEV.DRP", 1);
+  EXPECT_EQ(Problems(), std::vector<std::string>{});
+  unsetenv("BBSDEV_DRP");
 }
 
 TEST_F(LibraryCheckTest, CatalogueLines) {
@@ -187,7 +243,7 @@ TEST_F(LibraryCheckTest, CatalogueLines) {
       "help/TAVLIN.DAT:1: no file for topic 'RULES\\x09Rules': ANSI callers get "
       "\"DisplayFile Error! File not Found!\" (tried 'help/topics/RULES\\x09Rules', "
       "'help/topics/RULES\\x09Rules.ANS' and 'help/topics/RULES\\x09Rules.ASC'), callers "
-      "without ANSI \"ShowFile Error: missing file\" (tried 'HELP/TOPICS/RULES\\x09RULES.ASC')");
+      "without ANSI \"ShowFile Error: missing file\" (tried 'help/topics/RULES\\x09Rules.ASC')");
 }
 
 TEST_F(LibraryCheckTest, EntriesOfACatalogue) {
@@ -250,13 +306,13 @@ TEST_F(LibraryCheckTest, TopicsNotFoundAndUnreadable) {
                 "command line: no file for topic 'START': ANSI callers get \"DisplayFile Error! "
                 "File not Found!\" (tried 'help/topics/START', 'help/topics/START.ANS' and "
                 "'help/topics/START.ASC'), callers without ANSI \"ShowFile Error: missing file\" "
-                "(tried 'HELP/TOPICS/START.ASC')",
+                "(tried 'help/topics/START.ASC')",
                 "help/TAVLIN.DAT:1: no file for topic 'WELCOME': ANSI callers get \"DisplayFile "
                 "Error! File not Found!\" (tried 'help/topics/WELCOME', 'help/topics/WELCOME.ANS' "
                 "and 'help/topics/WELCOME.ASC'), callers without ANSI \"ShowFile Error: missing "
-                "file\" (tried 'HELP/TOPICS/WELCOME.ASC')",
+                "file\" (tried 'help/topics/WELCOME.ASC')",
                 "help/MORE.DAT:1: no file for topic 'MODEMS' for callers without ANSI: they get "
-                "\"ShowFile Error: missing file\" (tried 'HELP/TOPICS/MODEMS.ASC')",
+                "\"ShowFile Error: missing file\" (tried 'help/topics/MODEMS.ASC')",
                 "help/topics/MODEMS.ASC: is a directory, not a file: the door passes it over"}));
 }
 
@@ -267,12 +323,38 @@ TEST_F(LibraryCheckTest, MissingCataloguesAndAMissingConfiguration) {
                 "the menu"});
   ::unlink(dir.File("TAVLIN.CFG").c_str());
   int status = -1;
-  EXPECT_EQ(Run({}, &status),
-            (std::vector<std::string>{
-                "TAVLIN.CFG: not found in the door's directory: the door ends with run-time "
-                "error 2",
-                "0 catalogues, 0 topics and 0 files checked: 1 problem found"}));
+  const std::vector<std::string> lines = Run({}, &status);
+  ASSERT_EQ(lines.size(), 2u);
+  // The directory looked in (the sample library's place depends on where
+  // the program runs from: the end-to-end test looks at it).
+  const std::string head = "TAVLIN.CFG: not found in " + dir.path() +
+                           " (the door reads it from the directory it is started in); ";
+  EXPECT_EQ(lines[0].substr(0, head.size()), head);
+  EXPECT_NE(lines[0].find("sample library"), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[1], "0 catalogues, 0 topics and 0 files checked: 1 problem found");
   EXPECT_EQ(status, kCheckProblems);
+}
+
+// A second catalogue or a second topic is a usage error; DEBUG is taken as
+// the door takes it, wherever it stands.
+TEST_F(LibraryCheckTest, SecondArgumentOfAKind) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;  // "" : the check runs
+  } cases[] = {
+      {{"GAMES.DAT", "more.dat"}, "two catalogues named, 'GAMES.DAT' and 'more.dat': check one at a time"},
+      {{"WELCOME", "DEBUG", "rules"}, "two topics named, 'WELCOME' and 'rules': check one at a time"},
+      {{"DEBUG", "MORE.DAT", "debug", "WELCOME"}, ""},
+  };
+  for (const Case& c : cases) {
+    std::string out, error;
+    const int status = RunLibraryCheck(c.args, &out, &error);
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(status, *c.error ? kCheckCouldNotRun : kCheckClean) << out;
+    if (*c.error) {
+      EXPECT_EQ(out, "");
+    }
+  }
 }
 
 }  // namespace

@@ -52,6 +52,11 @@ TEST(OptionsTest, FlagsAndConnect) {
   ASSERT_TRUE(p.ok);
   EXPECT_TRUE(p.options.Check);
   EXPECT_EQ(p.rest, std::vector<std::string>{"TAVLIN.DAT"});
+  Parsed stats = Parse({"--stats", "logs/usage.log", "--since", "2024-02-29"});
+  ASSERT_TRUE(stats.ok) << stats.error;
+  EXPECT_TRUE(stats.options.Stats);
+  EXPECT_EQ(stats.options.Since, "2024-02-29");
+  EXPECT_EQ(stats.rest, std::vector<std::string>{"logs/usage.log"});
   EXPECT_TRUE(Parse({"-h"}).options.Help);
   EXPECT_TRUE(Parse({"--version"}).options.Version);
   EXPECT_TRUE(Parse({"-V"}).options.Version);
@@ -79,6 +84,11 @@ TEST(OptionsTest, BadCommandLinesNameTheFault) {
       {{"--help=yes"}, "option '--help' takes no value"},
       {{"-hx"}, "option '-h' takes no value"},
       {{"-s", "3", "-c", "2323"}, "options '--socket' and '--connect' name two transports at once"},
+      {{"--stats", "--since=2026-02-30"}, "bad value '2026-02-30' for option '--since'"},
+      {{"--stats", "--since=2025-02-29"}, "bad value '2025-02-29' for option '--since'"},
+      {{"--stats", "--since=26-12-01"}, "bad value '26-12-01' for option '--since'"},
+      {{"--since=2026-12-01"}, "option '--since' goes with '--stats'"},
+      {{"--stats", "--check"}, "options '--check' and '--stats' are two tools at once"},
       // A connect-back address is checked before anything runs.
       {{"--connect=0"}, "bad value '0' for option '--connect'"},
       {{"--connect=65536"}, "bad value '65536' for option '--connect'"},

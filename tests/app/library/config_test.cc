@@ -117,7 +117,8 @@ TEST_F(ConfigTest, QuietReaderKnowsTheLineOfEveryNumber) {
       {"9600\n\n1\n2\r\r\n3\n4\n\n\n5 white\nafter\n", {6, 8, 9, 11, 12, 15}, -1, 16, {"after"}},
       {"  9600 bps\r\n1 2\r\n3\r\n4\r\n5\r\n6", {6, 7, 8, 9, 10, 11}, -1, 12, {}},
       {"9600\r\n1\r\n", {6, 7, 0, 0, 0, 0}, -1, 8, {}},  // ends early: no notes
-      {"9600\r\n1\r\n\r\nyellow\r\n4\r\n", {6, 7, 9, 0, 0, 0}, 2, 0, {}},
+      // The numbers after a bad one are read on, for the checker.
+      {"9600\r\n1\r\n\r\nyellow\r\n4\r\n", {6, 7, 9, 10, 0, 0}, 2, 0, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.numbers);

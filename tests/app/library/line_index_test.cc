@@ -18,6 +18,16 @@ std::vector<std::string> ReadAsText(const std::string& path) {
   return lines;
 }
 
+// The shapes the index is tried with: the door's own, and small blocks and
+// close checkpoints that put block ends and checkpoints inside every case.
+const TopicIndexShape kShapes[] = {
+    TopicIndexShape(),
+    {1, 1, 1},
+    {3, 2, 5},
+    {7, 3, 64},
+    {64, 1000, 2},
+};
+
 TEST(LineIndex, SameLinesAsTextReading) {
   const std::string long_line(300, 'L');
   const std::string cases[] = {
@@ -37,11 +47,16 @@ TEST(LineIndex, SameLinesAsTextReading) {
       std::string("nul\0byte\r\n\xFF\xFE high\r\n", 19),
   };
   TempDir dir;
+  for (const TopicIndexShape& shape : kShapes)
   for (const std::string& contents : cases) {
     SCOPED_TRACE(contents);
+    SCOPED_TRACE("block " + std::to_string(shape.block_size) + ", every " +
+                 std::to_string(shape.mark_lines) + " lines or " +
+                 std::to_string(shape.mark_bytes) + " bytes");
     dir.Write("T", contents);
     const std::vector<std::string> want = ReadAsText(dir.File("T"));
     TopicLines lines;
+    lines.shape = shape;
     OpenTopicLines(dir.File("T"), &lines);
     ASSERT_EQ(LineCount(lines), static_cast<int32_t>(want.size()));
     for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(ReadLineAt(&lines, i), want[i]) << i;
@@ -64,6 +79,73 @@ TEST(LineIndex, LinesAcrossBufferBoundaries) {
     EXPECT_EQ(ReadLineAt(&lines, i), "line " + std::to_string(i));
   }
   for (int i = 10000; i < 12000; ++i) ASSERT_EQ(ReadLineAt(&lines, i), "line " + std::to_string(i));
+}
+
+// The index keeps a checkpoint every so many lines or bytes, whichever comes
+// first, never one a line: a file of a million empty lines and one of long
+// lines both keep a few thousand at most, and a jump reads forward from the
+// checkpoint before it (the search's pass through the file reads on from
+// the cursor).
+TEST(LineIndex, TheIndexStaysSmallWhateverTheLines) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    std::string text;
+    int32_t lines;
+  } cases[] = {
+      {"a million empty lines", std::string(1000000, '\n'), 1000000},
+      {"long lines", [] {
+         std::string t;
+         for (int i = 0; i < 2000; ++i) t += std::string(1000, 'a' + i % 26) + "\r\n";
+         return t;
+       }(), 2000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.Write("T", c.text);
+    TopicLines lines;
+    OpenTopicLines(dir.File("T"), &lines);
+    ASSERT_EQ(LineCount(lines), c.lines);
+    const TopicIndexShape shape;
+    const size_t most = static_cast<size_t>(c.lines / shape.mark_lines) +
+                        c.text.size() / shape.mark_bytes + 2;
+    EXPECT_LE(lines.marks.size(), most);
+    EXPECT_GE(lines.marks.size(), 2u);
+    if (c.lines == 2000) {
+      EXPECT_EQ(ReadLineAt(&lines, 1999), std::string(255, 'a' + 1999 % 26));
+      EXPECT_EQ(ReadLineAt(&lines, 0), std::string(255, 'a'));
+      for (int32_t i = 1000; i < 1100; ++i) {
+        ASSERT_EQ(ReadLineAt(&lines, i), std::string(255, 'a' + i % 26));
+      }
+    } else {
+      EXPECT_EQ(ReadLineAt(&lines, c.lines - 1), "");
+      EXPECT_EQ(ReadLineAt(&lines, 0), "");
+    }
+  }
+}
+
+// Sizing looks once a block at what may end the call, and whatever the look
+// raises ends the sizing there.
+TEST(LineIndex, SizingLooksOnceABlockAndStopsWhenTheLookRaises) {
+  TempDir dir;
+  dir.Write("T", std::string(10 * 1024, 'x') + "\r\n");
+  TopicLines lines;
+  lines.shape.block_size = 1024;
+  int looks = 0;
+  OpenTopicLines(dir.File("T"), &lines, [&] { ++looks; });
+  EXPECT_EQ(LineCount(lines), 1);
+  EXPECT_GE(looks, 10);
+  EXPECT_LE(looks, 12);
+  looks = 0;
+  try {
+    OpenTopicLines(dir.File("T"), &lines, [&] {
+      if (++looks == 3) dos::Halt(1);
+    });
+    FAIL() << "the sizing did not stop";
+  } catch (const dos::HaltRequest& h) {
+    EXPECT_EQ(h.code, 1);
+  }
+  EXPECT_EQ(looks, 3);
 }
 
 TEST(LineIndex, MissingFileIsRunTimeError2) {

@@ -265,6 +265,31 @@ TEST_F(DropFilesTest, MissingFilesEndWithTheirExitCodes) {
   EXPECT_EQ(Names(), std::vector<std::string>{"DORINFO1.DEF"});
 }
 
+// A directory under a drop file's name exists, as find-first sees it, and
+// then cannot be opened: the run-time error, not the missing file's code.
+TEST_F(DropFilesTest, ADirectoryWithADropFilesNameIsARunTimeError) {
+  struct Case {
+    const char* directory;  // made under this name
+    bool door_sys;
+  } cases[] = {
+      {"DORINFO1.DEF", false}, {"dorinfo1.def", false}, {"EXITINFO.BBS", false},
+      {"DOOR.SYS", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.directory);
+    for (const std::string& n : Names()) {
+      rmdir(dir.File(n).c_str());
+      unlink(dir.File(n).c_str());
+    }
+    Door = DoorState();
+    Door.ShowSysopInfo = false;
+    Door.UseDoorSys = c.door_sys;
+    if (std::string(c.directory) == "EXITINFO.BBS") dir.Write("DORINFO1.DEF", Join(kDorinfo));
+    ASSERT_EQ(mkdir(dir.File(c.directory).c_str(), 0755), 0);
+    EXPECT_EQ(RunTimeErrorOf([&] { GetDorinfo("1", dir.path()); }), 5);
+  }
+}
+
 TEST_F(DropFilesTest, WithoutExitInfoNothingButTheDorinfoIsRead) {
   dir.Write("DORINFO1.DEF", Join(kDorinfo));
   WriteBytes("EXITINFO.BBS", Bytes(kRa004Size, 1));
@@ -478,6 +503,10 @@ TEST_F(DropFilesTest, DoorSysInBothStyles) {
   gap[18] = "33";
   gap[19] = "GR";
   const std::vector<std::string> ra = {"joe bloggs", "2", "2400", "20", "G", "x"};
+  // The 52-line form: line 26 is the caller's record number in the user file.
+  std::vector<std::string> gap26 = gap;
+  gap26.resize(52);
+  gap26[25] = " 1234 ";
 
   struct Case {
     std::string what;
@@ -504,7 +533,14 @@ TEST_F(DropFilesTest, DoorSysInBothStyles) {
          EXPECT_EQ(Door.SysopLastName, "");
          EXPECT_FALSE(Door.IsRA1);
          EXPECT_EQ(Door.BbsDirectory, "");
+         EXPECT_EQ(Door.UserRecord, "");  // no line 26
        }},
+      {"GAP record number", gap26, 0, "",
+       [] {
+         EXPECT_EQ(Door.UserRecord, "1234");
+         EXPECT_EQ(Door.UserName, "Joe Bloggs");
+       }},
+      {"GAP record not a number", gap26, 26, "12a", [] { EXPECT_EQ(Door.UserRecord, ""); }},
       {"GAP local", gap, 1, "COM0:", [] { EXPECT_TRUE(Door.LocalMode); }},
       {"GAP COM4", gap, 1, "COM4:", [] { EXPECT_EQ(Door.ComPort, 3); }},
       {"GAP no colon after the name", gap, 1, "COM1:x", [] { EXPECT_EQ(Door.ComPort, 0); }},

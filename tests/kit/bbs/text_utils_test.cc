@@ -139,6 +139,29 @@ TEST(SpeedOfBaudText, NumberUpToTheFirstBlankOrComma) {
   }
 }
 
+// Texts that start with a number keep the number; others show as text.
+TEST(SpeedOfBaudText, ShownAndWordFormsOfTextsThatAreNoNumber) {
+  struct Case {
+    const char* baud;
+    const char* shown;  // Ctrl-K R, sysop information screen
+    const char* word;   // status line, before " Bps"
+  } cases[] = {
+      {"38400 BAUD,N,8,1", "38400", "38400"},
+      {"57600,N,8,1", "57600", "57600"},
+      {"$E100 BAUD", "57600", "57600"},
+      {"LOCAL MODE", "LOCAL", "Local"},
+      {"LOCAL", "", "Local"},
+      {"", "", ""},
+      {" 2400 BAUD", "", ""},
+      {"38400BAUD x", "38400BAUD", "38400baud"},
+      {"-300 BAUD", "-300", "-300"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SpeedShownOf(c.baud), c.shown) << c.baud;
+    EXPECT_EQ(SpeedWordOf(c.baud), c.word) << c.baud;
+  }
+}
+
 TEST(ParseInteger, PascalValForms) {
   struct Case {
     const char* in;

@@ -185,6 +185,11 @@ TEST_F(ShowFileCodesTest, ValuesFollowTheDoorState) {
     ShowFile(0, 0, 0, "code", dir);
     EXPECT_EQ(Sent(), "YES|-3|57600|\r\n") << baud;
   }
+  // A text that is no number: up to its first blank.
+  Door.BaudText = "LOCAL MODE";
+  driver->sent.clear();
+  ShowFile(0, 0, 0, "code", dir);
+  EXPECT_EQ(Sent(), "YES|-3|LOCAL|\r\n");
 }
 
 TEST_F(ShowFileCodesTest, DateFormatPatterns) {

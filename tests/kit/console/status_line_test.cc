@@ -101,6 +101,21 @@ TEST_F(StatusLineTest, TheSpeedIsTheNumberUpToABlankOrComma) {
   }
 }
 
+// A speed text that is no number shows its first word in proper case.
+TEST_F(StatusLineTest, ASpeedTextThatIsNoNumberShowsItsFirstWord) {
+  const struct {
+    const char* baud;
+    const char* shown;
+  } cases[] = {{"LOCAL MODE", "Local Bps "}, {"LOCAL", "Local Bps "}, {"tcp/ip link", "Tcp/ip Bps"},
+               {"$2580 BAUD", "9600 Bps  "}};
+  for (const auto& c : cases) {
+    Door.BaudText = c.baud;
+    BuildStatusTexts();
+    UpdateStatusLine();
+    EXPECT_EQ(Cells(24, 31, 10), c.shown) << c.baud;
+  }
+}
+
 TEST_F(StatusLineTest, LongNameAndCityGetNoBlanksAndLoseTheLineNumberAtColumn79) {
   Door.UserName = std::string(30, 'N');
   Door.UserCity = std::string(30, 'C');

@@ -161,6 +161,17 @@ TEST_F(SysopInfoTest, ASpeedWithoutLineSettingsIsShown) {
   }
 }
 
+// A speed text that is no number shows up to its first blank.
+TEST_F(SysopInfoTest, ASpeedTextThatIsNoNumberShowsUpToItsFirstBlank) {
+  for (const char* baud : {"LOCAL MODE", "LOCAL ,N,8,1"}) {
+    Door.BaudText = baud;
+    const pc::VideoBuffer v = ShowAndCaptureHold();
+    EXPECT_EQ(At(v, 13, 6, 7), "LOCAL  ") << baud;
+  }
+  Door.BaudText = "ISDN-LINE CONNECT";  // cut to six
+  EXPECT_EQ(At(ShowAndCaptureHold(), 13, 6, 7), "ISDN-L ");
+}
+
 TEST_F(SysopInfoTest, ASpeedIsCutToSixCharacters) {
   Door.BaudText = "1234567890 BAUD";
   const pc::VideoBuffer v = ShowAndCaptureHold();

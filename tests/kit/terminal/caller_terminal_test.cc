@@ -72,6 +72,39 @@ TEST_F(CallerTerminalTest, CharsetByName) {
   }
 }
 
+// What the drop file says the host expects comes after a cp437 or utf8 given
+// to the door and before auto's question, which is then never asked.
+TEST_F(CallerTerminalTest, TheDropFilesCharsetComesBeforeTheQuestion) {
+  struct Case {
+    const char* name;
+    const char* drop;
+    Charset charset;
+    const char* logged;
+  } cases[] = {
+      {"auto", "utf8", Charset::kUtf8, "utf8 (as the drop file says)"},
+      {"auto", "cp437", Charset::kCp437, "cp437 (as the drop file says)"},
+      {"", "utf8", Charset::kUtf8, "utf8 (as the drop file says)"},
+      {"cp437", "utf8", Charset::kCp437, "cp437 (as set)"},
+      {"utf8", "cp437", Charset::kUtf8, "utf8 (as set)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " / " + c.drop);
+    SetUp();
+    Door.DebugLogOn = true;
+    Door.AnsiGraphics = true;
+    Door.LocalMode = false;
+    Door.DropCharset = c.drop;
+    driver->charset = c.charset == Charset::kUtf8 ? Charset::kCp437 : Charset::kUtf8;
+    driver->probe_answer = {Charset::kUtf8, 2, 40};
+    std::remove("VX_Debug.Log");
+    SetCallerCharset(c.name);
+    EXPECT_EQ(driver->charset, c.charset);
+    EXPECT_EQ(driver->probes, 0);
+    EXPECT_NE(Log().find(std::string("Caller character set: ") + c.logged), std::string::npos)
+        << Log();
+  }
+}
+
 TEST_F(CallerTerminalTest, NoAnswerIsLoggedWithTheBound) {
   Door.DebugLogOn = true;
   Door.AnsiGraphics = true;

@@ -1,9 +1,10 @@
-// A caller who hangs up while the door shows a timed message (the menu's
-// two, the search's "Nothing found for", the viewer's "DisplayFile Error!"):
-// on a TCP connection that still holds keys the caller typed and on a pty
-// whose other side closed, the door ends with a lost carrier within a second
-// of the hang-up, on the fake clock, instead of sitting out the message and
-// acting on the keys.
+// A caller who hangs up while the door runs no key wait: during a timed
+// message (the menu's two, the search's "Nothing found for", the viewer's
+// "DisplayFile Error!"), on a TCP connection that still holds keys the
+// caller typed and on a pty whose other side closed, the door ends with a
+// lost carrier within a second of the hang-up, on the fake clock, instead of
+// sitting out the message and acting on the keys; and while a huge topic is
+// sized, the door ends without reading the rest of it.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
 #include <string>
 
 #include "app/app_fixture.h"
@@ -200,6 +202,41 @@ TEST_F(MessageHangUpTest, AHangUpDuringATimedMessageEndsTheDoorWithinASecond) {
       ClosePort();
     }
   }
+}
+
+// The bytes this process has read so far (/proc/self/io); -1 when unknown.
+long long BytesRead() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  long long value = 0;
+  while (io >> key >> value) {
+    if (key == "rchar:") return value;
+  }
+  return -1;
+}
+
+// A topic of 1 GiB (a sparse file: one line of NULs, no disk used), chosen
+// from the menu; the caller hangs up at once. The sizing looks at the line
+// as it goes and ends the door with a lost carrier before it has read more
+// than a little of the file.
+TEST_F(MessageHangUpTest, AHangUpWhileAHugeTopicIsSizedEndsTheDoor) {
+  const long long kHuge = 1LL << 30;
+  {
+    std::ofstream out(dir.File("WELCOME.ANS"), std::ios::binary | std::ios::trunc);
+  }
+  ASSERT_EQ(truncate(dir.File("WELCOME.ANS").c_str(), kHuge), 0);
+  if (BytesRead() < 0) GTEST_SKIP() << "no /proc/self/io here";
+  const int caller = TcpPair(&door_fd);
+  if (caller < 0) GTEST_SKIP() << "no TCP loopback here";
+  fossil::LoadDriver(fossil::MakeSocketDriver(door_fd));
+  ASSERT_TRUE(OpenPort());
+  ASSERT_EQ(write(caller, "1\r", 2), 2);
+  close(caller);
+  const long long before = BytesRead();
+  const int code = HaltCode([] { TopicMenu(); });
+  EXPECT_EQ(code, 1);
+  EXPECT_LT(BytesRead() - before, 64LL << 20);
+  ClosePort();
 }
 
 }  // namespace
