@@ -12,6 +12,8 @@
 #include "app/host/options.h"
 #include "app/startup.h"
 #include "app/stats/usage_stats.h"
+#include "kit/bbs/door_state.h"
+#include "kit/console/status_line.h"
 #include "platform/dos/env.h"
 #include "platform/dos/exit.h"
 #include "platform/dos/signals.h"
@@ -78,6 +80,9 @@ int main(int argc, char** argv) {
   int code = dos::RunProgram(TavlinMain);
   fossil::FlushDriver();
   pc::ConsoleFlush();
+  // The status lines describe a call that has ended: the sysop's terminal
+  // keeps the exit message instead.
+  if (Door.StatusLineOn) pc::LeaveLinesOffTheExitScreen(kStatusFirstLine);
   pc::StopLocalDisplay();
   return code;
 }

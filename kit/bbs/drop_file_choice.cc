@@ -17,6 +17,7 @@
 #include "platform/dos/exit.h"
 #include "platform/dos/files.h"
 #include "platform/dos/paths.h"
+#include "platform/pc/standard_error_text.h"
 
 namespace {
 
@@ -76,6 +77,13 @@ const FormatRow& RowOf(Format format) {
   return kFormats[0];
 }
 
+// A path the note names: the file system's own bytes, which a log on
+// standard error takes as they are.
+const std::string& HostText(const std::string& path) {
+  pc::KeepHostText(path);
+  return path;
+}
+
 [[noreturn]] void NotFound(const std::string& what) {
   Door.ExitNote = "\xFE " + what;
   DebugLog(what);
@@ -131,10 +139,11 @@ Found NamedFile(const std::string& path, const std::string& dir, int32_t node) {
   if (upper == "EXITINFO.BBS") {
     if (Door.ReadExitInfo) LockNodeDirectory(dir);
     const FoundFile exitinfo = FindDropFile(path);
-    if (!exitinfo.exists) NotFound("Drop file not found: " + path + " (EXITINFO.BBS)");
+    if (!exitinfo.exists) NotFound("Drop file not found: " + HostText(path) + " (EXITINFO.BBS)");
     const FoundFile dorinfo = FindDorinfo(dir, node);
     if (!dorinfo.exists) {
-      NotFound("Drop file not found: " + dir + DorinfoShown(node) + " (beside EXITINFO.BBS)");
+      NotFound("Drop file not found: " + HostText(dir) + DorinfoShown(node) +
+               " (beside EXITINFO.BBS)");
     }
     return Found{Format::kDorinfoPair, dorinfo.name, exitinfo.name, dorinfo.mtime};
   }
@@ -143,7 +152,7 @@ Found NamedFile(const std::string& path, const std::string& dir, int32_t node) {
                       : upper == "DOOR32.SYS" ? "DOOR32.SYS"
                       : upper == "DOOR.SYS"   ? "DOOR.SYS"
                                               : "DORINFOn.DEF";
-  if (!file.exists) NotFound("Drop file not found: " + path + " (" + shown + ")");
+  if (!file.exists) NotFound("Drop file not found: " + HostText(path) + " (" + shown + ")");
   if (upper == "BBSDEV.DRP") return Found{Format::kBbsdev, file.name, "", file.mtime};
   if (upper == "DOOR32.SYS") return Found{Format::kDoor32, file.name, "", file.mtime};
   if (upper == "DOOR.SYS") return Found{Format::kDoorSys, file.name, "", file.mtime};
@@ -169,7 +178,8 @@ std::vector<Found> SearchDirectory(const std::string& dir, int32_t node) {
   const FoundFile door_sys = FindDropFile(dir + "DOOR.SYS");
   if (door_sys.exists) found.push_back(Found{Format::kDoorSys, door_sys.name, "", door_sys.mtime});
   if (found.empty()) {
-    NotFound("No drop file in " + dir + " (" + DorinfoShown(node) + ", DOOR32.SYS or DOOR.SYS)");
+    NotFound("No drop file in " + HostText(dir) + " (" + DorinfoShown(node) +
+             ", DOOR32.SYS or DOOR.SYS)");
   }
   for (const Found& f : found) DebugLog("Found " + f.file);
   return found;
@@ -237,7 +247,7 @@ void ReadDropFile(const DropFileRequest& request) {
     // A path the host gives as its BBSDEV.DRP, whatever the file is called.
     dos::SplitPath(path, &dir, nullptr, nullptr);
     const FoundFile file = FindDropFile(path);
-    if (!file.exists) NotFound("Drop file not found: " + path + " (BBSDEV.DRP)");
+    if (!file.exists) NotFound("Drop file not found: " + HostText(path) + " (BBSDEV.DRP)");
     chosen = Found{Format::kBbsdev, file.name, "", file.mtime};
   } else if (dos::IsDirectory(path)) {
     dir = NormalizeDir(path);
@@ -247,7 +257,8 @@ void ReadDropFile(const DropFileRequest& request) {
     dos::SplitPath(path, &dir, nullptr, nullptr);
     chosen = NamedFile(path, dir, request.node);
   } else if (FileExists(path)) {
-    NotFound("Not a drop file: " + path + " (DOOR32.SYS, DOOR.SYS, DORINFOn.DEF or EXITINFO.BBS)");
+    NotFound("Not a drop file: " + HostText(path) +
+             " (DOOR32.SYS, DOOR.SYS, DORINFOn.DEF or EXITINFO.BBS)");
   } else {
     NormalizeDir(path);  // a directory that cannot be entered: exit code 6
     NotFound("No drop file at " + path);

@@ -8,6 +8,7 @@
 #include "platform/dos/exit.h"
 #include "platform/dos/files.h"
 #include "platform/dos/find.h"
+#include "platform/pc/standard_error_text.h"
 
 // The whole name is looked up: a host directory may be far longer than the
 // 79 characters a DOS path could hold, and cutting it would report a present
@@ -57,6 +58,8 @@ void DirChangeLine(uint8_t foreground, const std::string& text) {
 
 void DirChangeError(const std::string& directory) {
   DirChangeLine(15, "A Directory Change error has occured trying to locate");
-  DirChangeLine(10, Cut255(directory));
+  const std::string shown = Cut255(directory);
+  pc::KeepHostText(shown);  // the file system's bytes, as they are on standard error
+  DirChangeLine(10, shown);
   dos::Halt(6);
 }

@@ -8,6 +8,7 @@
 #include "platform/dos/dir_lock.h"
 #include "platform/dos/exit.h"
 #include "platform/dos/files.h"
+#include "platform/pc/standard_error_text.h"
 
 void LockNodeDirectory(const std::string& directory) {
   const std::string shown = directory.empty() ? std::string(".") : directory;
@@ -19,6 +20,7 @@ void LockNodeDirectory(const std::string& directory) {
       DebugLog("No lock on " + shown + " (" + why + "): going on without one");
       return;
     case dos::DirLockResult::kBusy: {
+      pc::KeepHostText(shown);  // the file system's bytes, as they are on standard error
       const std::string line = "\xFE Another door still holds the node directory " + shown;
       LocalPrintLn(0, 15, 0, line);
       CopyToStandardErrorWhereUnseen(line);

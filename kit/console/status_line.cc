@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kBarWidth = 78;
 constexpr uint8_t kBarAttr = 0x70;
-constexpr int kFirstBarLine = 24;
+constexpr int kFirstBarLine = kStatusFirstLine;
 
 // What the last drawing put on lines 24 and 25 (from column 2), so that the
 // bar can be put back when local text ran over it.

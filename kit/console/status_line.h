@@ -1,6 +1,9 @@
 // The sysop's two status lines at the bottom of the local screen.
 #pragma once
 
+// The first of the two lines the bar takes while it is shown.
+constexpr int kStatusFirstLine = 24;
+
 void BuildStatusTexts();
 void UpdateStatusLine();
 // Puts the bar of the last UpdateStatusLine back when something else wrote

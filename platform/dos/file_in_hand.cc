@@ -59,11 +59,17 @@ void FileClosed(int token) {
   }
 }
 
-OpeningFile::OpeningFile(const std::string& path) { Opening().push_back(path); }
+OpeningFile::OpeningFile(const std::string& path) {
+  Opening().push_back(path);
+}
 
-OpeningFile::~OpeningFile() { Opening().pop_back(); }
+OpeningFile::~OpeningFile() {
+  Opening().pop_back();
+}
 
-void OpeningFile::ResolvedTo(const std::string& host_path) { Opening().back() = host_path; }
+void OpeningFile::ResolvedTo(const std::string& host_path) {
+  Opening().back() = host_path;
+}
 
 FileInHand CurrentFileInHand() {
   FileInHand in_hand;

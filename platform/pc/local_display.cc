@@ -61,6 +61,9 @@ Display& D() {
 }
 
 bool g_ever_started = false;
+// Lines from this one down are taken off the host terminal when the display
+// stops; 0: none.
+int g_drop_from_line = 0;
 std::string& Pending() {
   static std::string pending;
   return pending;
@@ -182,7 +185,9 @@ void FlushRaw() {
 int LineBelowContent() {
   const Display& d = D();
   int last = WhereY();
-  for (int line = kLines; line > last; --line) {
+  const int bottom = g_drop_from_line > 0 ? g_drop_from_line - 1 : kLines;
+  if (last > bottom) last = bottom;
+  for (int line = bottom; line > last; --line) {
     bool blank = true;
     for (int c = 1; c <= kColumns && blank; ++c) {
       const Cell& cell = Video().At(c, line);
@@ -328,15 +333,29 @@ void StopLocalDisplay() {
     if (d.target == LocalTarget::kRaw) FlushRaw();
     if (d.target == LocalTarget::kTty) {
       RenderNow();
+      std::string tail = "\x1B[0m";
+      // Lines that belonged to the call alone (the status lines) are wiped,
+      // so what comes after the door follows the exit message instead of
+      // pushing it off a terminal no taller than the door's screen.
+      for (int line = g_drop_from_line; line > 0 && line <= kLines && line <= d.size.lines;
+           ++line) {
+        char wipe[32];
+        std::snprintf(wipe, sizeof wipe, "\x1B[%d;1H\x1B[2K", line);
+        tail += wipe;
+      }
       char move[32];
       std::snprintf(move, sizeof move, "\x1B[%d;1H\r\n", LineBelowContent());
-      WriteAll(d.out_fd, std::string("\x1B[0m\x1B[?25h\x1B[?7h") + move);
+      WriteAll(d.out_fd, tail + "\x1B[?25h\x1B[?7h" + move);
     }
     if (d.hook_id) dos::RemoveBeforeBlockHook(d.hook_id);
     d.hook_id = 0;
     d.active = false;
   }
   CloseKeyboard();
+}
+
+void LeaveLinesOffTheExitScreen(int first_line) {
+  g_drop_from_line = first_line;
 }
 
 void WriteExitText(const char* bytes, int length) {

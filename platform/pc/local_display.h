@@ -49,6 +49,10 @@ LocalTarget CurrentLocalTarget();
 void PresentLocal();
 // Restores the host terminal; the last frame (the exit message) stays visible.
 void StopLocalDisplay();
+// Under tty, the lines from first_line to the bottom (a door's status lines)
+// are wiped from the host terminal when the display stops, and the cursor is
+// left below what stays. 0: every line stays.
+void LeaveLinesOffTheExitScreen(int first_line);
 // Writes text meant for standard output at exit: standard error under none
 // (nowhere when standard error is the caller's line). Local output never
 // blocks the door: what the output cannot take at once is dropped.

@@ -2,8 +2,9 @@
 // user cannot write (the door run as nobody, as a BBS runs it as its own
 // user) keeps a run-time error's exit code and says why PROG_ERR.LOG is
 // missing; the report is followed by the file and line the error came from;
-// and standard error reads as a log: LF line ends, UTF-8 under a UTF-8
-// locale, the bytes as before under another.
+// standard error reads as a log: LF line ends, UTF-8 under a UTF-8 locale,
+// the bytes as before under another; and the demonstration in a terminal
+// of 24 or 25 rows ends with the exit message still on it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 
 #include "e2e/e2e_checks.h"
 #include "e2e/harness.h"
+#include "e2e/tmux_pane.h"
 
 namespace e2e {
 namespace {
@@ -87,6 +89,29 @@ TEST(FirstRun, RunTimeErrorInADirectoryTheDoorCannotWrite) {
   }
 }
 
+// A path in a line on standard error is the file system's bytes: under a
+// UTF-8 locale the door's own 0xFE becomes UTF-8, a Latin-1 directory name
+// stays as it is.
+TEST(FirstRun, PathsOnStandardErrorKeepTheirBytes) {
+  BbsFixture bbs;
+  bbs.WriteStandardSet(DorinfoFile());
+  bbs.MakeDir("caf\xE9");
+  const std::string missing = bbs.Path("caf\xE9/DOOR32.SYS");
+  DoorOptions options;
+  options.line = DoorOptions::Line::kNone;
+  options.local = "none";
+  options.args = {"--dropfile=" + missing};
+  options.env = {{"LANG", "C.UTF-8"}};
+  Door door(bbs, options);
+  const ExitStatus status = door.WaitExit();
+  EXPECT_TRUE(status.exited && status.code == 4) << status.Describe() << door.Describe();
+  EXPECT_NE(door.err().find("\xE2\x96\xA0 Dorinfo1.Def file not found\n\xE2\x96\xA0 Drop file not "
+                            "found: " +
+                            missing + " (DOOR32.SYS)\n"),
+            std::string::npos)
+      << door.Describe();
+}
+
 // Where the door may write, PROG_ERR.LOG keeps its seven CR LF lines and
 // nothing more; the line naming the file is the console's alone.
 TEST(FirstRun, TheLogKeepsItsSevenLines) {
@@ -102,10 +127,43 @@ TEST(FirstRun, TheLogKeepsItsSevenLines) {
   const std::string log = bbs.Read("PROG_ERR.LOG");
   EXPECT_NE(log.find("Run-time error occurred\r\nExitcode = 2\r\n"), std::string::npos) << log;
   EXPECT_EQ(log.find("came from"), std::string::npos) << log;
-  EXPECT_NE(door.err().find("The error came from " + bbs.root() + "/TAVLIN.CFG"),
-            std::string::npos)
+  EXPECT_NE(door.err().find("The error came from " + bbs.root() + "/TAVLIN.CFG"), std::string::npos)
       << door.Describe();
   EXPECT_EQ(door.err().find("PROG_ERR.LOG cannot"), std::string::npos) << door.Describe();
+}
+
+// make demo's script in a terminal no taller than the door's screen: the
+// status lines go when the door ends, so the script's last line comes
+// right after the exit message instead of scrolling it away.
+TEST(FirstRun, TheDemoEndsWithTheExitMessageOnScreen) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed (make test installs it)";
+  for (int rows : {24, 25}) {
+    SCOPED_TRACE(std::to_string(rows) + " rows");
+    Tmux pane;
+    ASSERT_TRUE(pane.Start("env LANG=C.UTF-8 sh " +
+                               Quote(std::string(TAVLIN_SOURCE_DIR) + "/examples/run-demo.sh") +
+                               " " + Quote(TAVLIN_BINARY) + "; sleep 600",
+                           80, rows))
+        << pane.start_error();
+    ASSERT_TRUE(pane.WaitFor("[M] for more choices")) << pane.Dump();
+    pane.Keys("E");
+    ASSERT_TRUE(pane.WaitFor("Are you sure")) << pane.Dump();
+    pane.Keys("Y");
+    ASSERT_TRUE(pane.WaitFor("the door ended with exit code 0")) << pane.Dump();
+    const std::vector<std::string> shown = pane.Capture();
+    int returning = 0, message = 0, script = 0;
+    for (size_t i = 0; i < shown.size(); ++i) {
+      if (shown[i].find("Returning to THE LANTERN BBS") != std::string::npos) returning = i + 1;
+      if (shown[i].find("Normal Termination") != std::string::npos) message = i + 1;
+      if (shown[i].find("the door ended with exit code 0") != std::string::npos) script = i + 1;
+    }
+    EXPECT_GT(returning, 0) << pane.Dump();
+    EXPECT_GT(message, returning) << pane.Dump();
+    EXPECT_GT(script, message) << pane.Dump();
+    // The status lines are gone.
+    EXPECT_EQ(pane.Dump().find("Security:"), std::string::npos) << pane.Dump();
+    EXPECT_EQ(pane.Dump().find("[Line 01]"), std::string::npos) << pane.Dump();
+  }
 }
 
 }  // namespace

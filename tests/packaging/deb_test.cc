@@ -69,6 +69,7 @@ TEST_F(Deb, ListsExactlyTheIntendedFilesOwnedByRoot) {
       "usr/share/doc/tavlin/demo/run-demo.sh",
       "usr/lib/systemd/system/tavlin.socket",
       "usr/lib/systemd/system/tavlin@.service",
+      "usr/lib/tavlin/tavlin-ssh",
   };
   for (const std::string& f : SampleHelpFiles())
     expected.insert("usr/share/doc/tavlin/examples/help/" + f);
@@ -89,7 +90,8 @@ TEST_F(Deb, ListsExactlyTheIntendedFilesOwnedByRoot) {
       continue;
     }
     files.insert(path);
-    const char* mode = path == "usr/bin/tavlin" ? "-rwxr-xr-x" : "-rw-r--r--";
+    const bool program = path == "usr/bin/tavlin" || path == "usr/lib/tavlin/tavlin-ssh";
+    const char* mode = program ? "-rwxr-xr-x" : "-rw-r--r--";
     EXPECT_EQ(line.compare(0, 10, mode), 0) << line;
   }
   EXPECT_EQ(files, expected);

@@ -53,6 +53,7 @@ TEST_F(Install, PutsEachFileUnderThePrefixAndNothingElse) {
       "opt/tavlin/share/doc/tavlin/demo/run-demo.sh",
       "opt/tavlin/lib/systemd/system/tavlin.socket",
       "opt/tavlin/lib/systemd/system/tavlin@.service",
+      "opt/tavlin/lib/tavlin/tavlin-ssh",
   };
   for (const std::string& f : SampleHelpFiles())
     expected.insert("opt/tavlin/share/doc/tavlin/examples/help/" + f);

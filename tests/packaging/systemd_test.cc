@@ -33,7 +33,8 @@ namespace {
 
 const char kUnitDir[] = "/usr/local/lib/systemd/system";
 
-std::string Replaced(std::string text, const std::vector<std::pair<std::string, std::string>>& subs) {
+std::string Replaced(std::string text,
+                     const std::vector<std::pair<std::string, std::string>>& subs) {
   for (const auto& s : subs) {
     for (size_t at = text.find(s.first); at != std::string::npos;
          at = text.find(s.first, at + s.second.size())) {
@@ -124,7 +125,8 @@ TEST_F(Systemd, UnitsRunTheInstalledDoorOnTheConnection) {
       {"ReadWritePaths", "/srv/bbs/doors/tavlin"},
       {"PrivateTmp", "yes"},
   };
-  for (const auto& line : lines) EXPECT_EQ(UnitValue(service, line.first), line.second) << line.first;
+  for (const auto& line : lines)
+    EXPECT_EQ(UnitValue(service, line.first), line.second) << line.first;
   // Installed, never enabled: no link in a .wants directory anywhere.
   for (const std::string& f : FilesBelow(stage_->path()))
     EXPECT_EQ(f.find(".wants/"), std::string::npos) << f;
@@ -135,10 +137,9 @@ TEST_F(Systemd, UnitsPassSystemdAnalyzeVerify) {
   TempDir door_dir(false);
   WriteUnitCopies(units.path(), door_dir.path(), door_dir.File("DOOR32.SYS"));
   // The manual page the units name is looked up where the install put it.
-  const std::string verify = "MANPATH='" + stage_->path() +
-                             "/usr/local/share/man' systemd-analyze verify --man=yes '" +
-                             units.File("tavlin.socket") + "' '" + units.File("tavlin@.service") +
-                             "'";
+  const std::string verify =
+      "MANPATH='" + stage_->path() + "/usr/local/share/man' systemd-analyze verify --man=yes '" +
+      units.File("tavlin.socket") + "' '" + units.File("tavlin@.service") + "'";
   CommandResult good = RunCommand(verify, 60);
   EXPECT_EQ(good.status, 0) << good.Describe(verify);
   EXPECT_EQ(good.err, "") << good.Describe(verify);
@@ -155,8 +156,7 @@ TEST_F(Systemd, UnitsPassSystemdAnalyzeVerify) {
 // A process of this test, with its standard error on a pipe the test reads.
 class Spawned {
  public:
-  bool Start(const std::vector<std::string>& argv,
-             const std::vector<std::string>& extra_env) {
+  bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& extra_env) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return false;
     err_ = fds[0];
@@ -243,8 +243,9 @@ TEST_F(Systemd, ServiceCommandLineTakesATelnetCall) {
                                   "/usr/local/share/doc/tavlin/examples' '" + door_dir + "'");
   ASSERT_EQ(copy.status, 0) << copy.err;
   // The README's one DOOR32.SYS for every caller of the help line.
-  bbs.Write("DOOR32.SYS",
-            "0\r\n0\r\n38400\r\nHarbour Lights BBS\r\n0\r\nGuest\r\nGuest\r\n10\r\n60\r\n1\r\n1\r\n");
+  bbs.Write(
+      "DOOR32.SYS",
+      "0\r\n0\r\n38400\r\nHarbour Lights BBS\r\n0\r\nGuest\r\nGuest\r\n10\r\n60\r\n1\r\n1\r\n");
   TempDir units(false);
   WriteUnitCopies(units.path(), door_dir, bbs.File("DOOR32.SYS"));
   const std::string service = ReadFile(units.File("tavlin@.service"));
@@ -258,9 +259,14 @@ TEST_F(Systemd, ServiceCommandLineTakesATelnetCall) {
   // few tries.
   for (int attempt = 0; attempt < 5 && port < 0; ++attempt) {
     const int candidate = FreePort();
-    std::vector<std::string> argv = {"systemd-socket-activate", "--accept", "--inetd",
-                                     "-l",  "127.0.0.1:" + std::to_string(candidate),
-                                     "env", "-C", cwd};
+    std::vector<std::string> argv = {"systemd-socket-activate",
+                                     "--accept",
+                                     "--inetd",
+                                     "-l",
+                                     "127.0.0.1:" + std::to_string(candidate),
+                                     "env",
+                                     "-C",
+                                     cwd};
     for (const std::string& w : Words(exec)) argv.push_back(w);
     activate.reset(new Spawned());
     ASSERT_TRUE(activate->Start(argv, {"LANG=C.UTF-8"})) << "systemd-socket-activate";
@@ -269,9 +275,9 @@ TEST_F(Systemd, ServiceCommandLineTakesATelnetCall) {
   ASSERT_GT(port, 0) << activate->err_text();
 
   e2e::Tmux pane;
-  ASSERT_TRUE(pane.Start("env LANG=C.UTF-8 LC_ALL=C.UTF-8 telnet 127.0.0.1 " +
-                             std::to_string(port) + "; sleep 600",
-                         80, 25))
+  ASSERT_TRUE(pane.Start(
+      "env LANG=C.UTF-8 LC_ALL=C.UTF-8 telnet 127.0.0.1 " + std::to_string(port) + "; sleep 600",
+      80, 25))
       << pane.start_error();
   ASSERT_TRUE(pane.WaitFor("[M] for more choices")) << pane.Dump() << activate->err_text();
   // --charset=auto found a UTF-8 terminal: the sample's ANSI topic has its

@@ -18,14 +18,10 @@ TEST(StandardErrorText, TheLocaleDecidesInTheUsualOrder) {
     const char* lang;
     bool utf8;
   } cases[] = {
-      {nullptr, nullptr, "C.UTF-8", true},
-      {nullptr, nullptr, "en_US.utf8", true},
-      {nullptr, nullptr, "C", false},
-      {nullptr, nullptr, nullptr, false},
-      {nullptr, "de_DE.UTF-8", "C", true},
-      {nullptr, "POSIX", "C.UTF-8", false},
-      {"C", "C.UTF-8", "C.UTF-8", false},
-      {"C.UTF-8", "C", "C", true},
+      {nullptr, nullptr, "C.UTF-8", true}, {nullptr, nullptr, "en_US.utf8", true},
+      {nullptr, nullptr, "C", false},      {nullptr, nullptr, nullptr, false},
+      {nullptr, "de_DE.UTF-8", "C", true}, {nullptr, "POSIX", "C.UTF-8", false},
+      {"C", "C.UTF-8", "C.UTF-8", false},  {"C.UTF-8", "C", "C", true},
   };
   for (const auto& c : cases) {
     ScopedEnv env({{"LC_ALL", c.lc_all}, {"LC_CTYPE", c.lc_ctype}, {"LANG", c.lang}});
@@ -40,14 +36,18 @@ TEST(StandardErrorText, LogLinesEndInLfAndBecomeUtf8UnderAUtf8Locale) {
   EXPECT_EQ(pc::LogText(line, true), "\xE2\x96\xA0 Drop file not found\nJ\xC3\xB6rg\n");
   EXPECT_EQ(pc::LogText(line, false), "\xFE Drop file not found\nJ\x94rg\n");
   // A lone CR is no line end; under UTF-8 it and ESC show as glyphs.
-  EXPECT_EQ(pc::LogText("a\rb\x1B[2J\n", true), "a\xE2\x99\xAA" "b\xE2\x86\x90[2J\n");
+  EXPECT_EQ(pc::LogText("a\rb\x1B[2J\n", true),
+            "a\xE2\x99\xAA"
+            "b\xE2\x86\x90[2J\n");
   EXPECT_EQ(pc::LogText("tab\there\n", true), "tab\there\n");
 }
 
 TEST(StandardErrorText, HostPathsPassByteForByte) {
   // A UTF-8 name and a Latin-1 one: neither is CP437, both are what the
   // file system holds.
-  const std::string utf8_path = "/srv/bbs/n\xC3\xB6" "de3/DOOR32.SYS";
+  const std::string utf8_path =
+      "/srv/bbs/n\xC3\xB6"
+      "de3/DOOR32.SYS";
   const std::string latin1_path = "/srv/bbs/caf\xE9/DORINFO1.DEF";
   pc::KeepHostText(utf8_path);
   pc::KeepHostText(latin1_path);

@@ -1,0 +1,190 @@
+// The ssh help line's wrapper as make install puts it: a session's call on
+// a pty (what sshd gives a ForceCommand with a terminal) with the ssh user's
+// name in the viewer header, its BBSDEV.DRP in a private directory that is
+// gone when the door has ended, and two sessions at once on two nodes with
+// two drop files.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "e2e/harness.h"
+#include "packaging/packaging_support.h"
+#include "support/temp_dir.h"
+
+namespace packaging {
+namespace {
+
+// One make install with the default prefix per test program run.
+class Ssh : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    stage_ = new TempDir(false);
+    command_ = MakeCommand("install", "DESTDIR='" + stage_->path() + "'");
+    result_ = new CommandResult(RunCommand(command_));
+  }
+  static void TearDownTestSuite() {
+    delete result_;
+    delete stage_;
+  }
+  void SetUp() override { ASSERT_EQ(result_->status, 0) << result_->Describe(command_); }
+  static std::string Installed() {
+    return ReadFile(stage_->path() + "/usr/local/lib/tavlin/tavlin-ssh");
+  }
+  // The installed wrapper, starting the built door instead of the one
+  // installed under /usr/local/bin.
+  static std::string WrapperCopy(const TempDir& dir) {
+    std::string text = Installed();
+    const std::string installed = "door=/usr/local/bin/tavlin\n";
+    const size_t at = text.find(installed);
+    if (at != std::string::npos)
+      text.replace(at, installed.size(), std::string("door=") + TAVLIN_BINARY + "\n");
+    dir.Write("tavlin-ssh", text);
+    return dir.File("tavlin-ssh");
+  }
+
+  static TempDir* stage_;
+  static std::string command_;
+  static CommandResult* result_;
+};
+TempDir* Ssh::stage_ = nullptr;
+std::string Ssh::command_;
+CommandResult* Ssh::result_ = nullptr;
+
+std::vector<std::string> Entries(const std::string& dir) {
+  CommandResult r = RunCommand("cd '" + dir + "' && find . -mindepth 1 | LC_ALL=C sort");
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (start < r.out.size()) {
+    size_t end = r.out.find('\n', start);
+    out.push_back(r.out.substr(start, end - start));
+    start = end + 1;
+  }
+  return out;
+}
+
+// The lines of a drop file, without their CR LF.
+std::vector<std::string> DropLines(const std::string& path) {
+  const std::string text = ReadFile(path);
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) break;
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+TEST_F(Ssh, TheWrapperIsInstalledForTheInstalledDoor) {
+  struct stat st;
+  ASSERT_EQ(stat((stage_->path() + "/usr/local/lib/tavlin/tavlin-ssh").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0755u);
+  EXPECT_NE(Installed().find("\ndoor=/usr/local/bin/tavlin\n"), std::string::npos) << Installed();
+  EXPECT_NE(Installed().find("ForceCommand /usr/local/lib/tavlin/tavlin-ssh"), std::string::npos);
+}
+
+struct Session {
+  std::unique_ptr<e2e::Door> door;
+};
+
+e2e::DoorOptions SessionOptions(const std::string& wrapper, const e2e::BbsFixture& bbs,
+                                const std::string& tmp, const std::string& user) {
+  e2e::DoorOptions options;
+  options.line = e2e::DoorOptions::Line::kPty;  // sshd's pty: the session's stdio
+  options.set_fossil = false;
+  options.local = "";
+  options.rows = 24;
+  options.binary = "/bin/sh";
+  options.args = {wrapper};
+  options.env = {{"USER", user}, {"TMPDIR", tmp}, {"TAVLIN_DOOR_DIR", bbs.root()}};
+  return options;
+}
+
+TEST_F(Ssh, ASessionsCallWithItsOwnDropFileRemovedAfterwards) {
+  TempDir scripts(false), tmp(false);
+  const std::string wrapper = WrapperCopy(scripts);
+  e2e::BbsFixture bbs;
+  bbs.WriteStandardSet(e2e::DorinfoFile());
+
+  e2e::Door door(bbs, SessionOptions(wrapper, bbs, tmp.path(), "night.owl"));
+  ASSERT_TRUE(door.RunSteps({{"[M] for more choices", ""}})) << door.Describe();
+  // While the call runs: one private directory (mode 0700) with the drop file.
+  const std::vector<std::string> during = Entries(tmp.path());
+  ASSERT_EQ(during.size(), 2u) << testing::PrintToString(during);
+  const std::string drop = tmp.path() + "/" + during[1].substr(2);
+  struct stat st;
+  ASSERT_EQ(stat((tmp.path() + "/" + during[0].substr(2)).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  const std::vector<std::string> lines = DropLines(drop);
+  ASSERT_EQ(lines.size(), 19u) << ReadFile(drop);
+  EXPECT_EQ(lines[0], "1.0");
+  EXPECT_EQ(lines[1], "stdio");
+  EXPECT_EQ(lines[3], "night.owl");
+  EXPECT_EQ(lines[17], "1");  // the first node nobody holds
+  EXPECT_EQ(lines[18], "N");
+
+  ASSERT_TRUE(door.RunSteps({{"", "2"}, {"Topic number 2 ", "\r"}, {"[T] for Topics", ""}}))
+      << door.Describe();
+  const std::string header = door.caller().screen().RowTrimmed(1);
+  // The door writes names in proper case.
+  EXPECT_EQ(header.compare(0, 24, "Night.owl at 38400 baud "), 0) << header;
+  // TAVLIN_MINUTES' default of an hour (one less across a minute change).
+  EXPECT_TRUE(header.find("Time:  60") != std::string::npos ||
+              header.find("Time:  59") != std::string::npos)
+      << header;
+  ASSERT_TRUE(door.RunSteps(
+      {{"", "T"}, {"[M] for more choices", "E"}, {"Are you sure", "Y"}, {"Returning to ", ""}}))
+      << door.Describe();
+  const e2e::ExitStatus status = door.WaitExit();
+  EXPECT_TRUE(status.exited && status.code == 0) << status.Describe() << door.Describe();
+  EXPECT_EQ(Entries(tmp.path()), std::vector<std::string>{}) << "the drop file stayed";
+}
+
+TEST_F(Ssh, TwoSessionsAtOnceHaveTwoNodesAndTwoDropFiles) {
+  TempDir scripts(false), tmp(false);
+  const std::string wrapper = WrapperCopy(scripts);
+  e2e::BbsFixture bbs;
+  bbs.WriteStandardSet(e2e::DorinfoFile());
+
+  e2e::Door first(bbs, SessionOptions(wrapper, bbs, tmp.path(), "first.caller"));
+  ASSERT_TRUE(first.RunSteps({{"[M] for more choices", ""}})) << first.Describe();
+  e2e::Door second(bbs, SessionOptions(wrapper, bbs, tmp.path(), "second.caller"));
+  ASSERT_TRUE(second.RunSteps({{"[M] for more choices", ""}})) << second.Describe();
+
+  std::vector<std::string> nodes, names;
+  for (const std::string& entry : Entries(tmp.path())) {
+    if (entry.find("BBSDEV.DRP") == std::string::npos) continue;
+    const std::vector<std::string> lines = DropLines(tmp.path() + "/" + entry.substr(2));
+    ASSERT_EQ(lines.size(), 19u);
+    names.push_back(lines[3]);
+    nodes.push_back(lines[17]);
+  }
+  ASSERT_EQ(nodes.size(), 2u) << testing::PrintToString(Entries(tmp.path()));
+  EXPECT_NE(nodes[0], nodes[1]);
+  EXPECT_NE(names[0], names[1]);
+
+  // The first leaves; its node is free for the next session.
+  ASSERT_TRUE(first.RunSteps({{"", "E"}, {"Are you sure", "Y"}, {"Returning to ", ""}}));
+  EXPECT_EQ(first.WaitExit().code, 0) << first.Describe();
+  e2e::Door third(bbs, SessionOptions(wrapper, bbs, tmp.path(), "third.caller"));
+  ASSERT_TRUE(third.RunSteps({{"[M] for more choices", ""}})) << third.Describe();
+  for (const std::string& entry : Entries(tmp.path())) {
+    if (entry.find("BBSDEV.DRP") == std::string::npos) continue;
+    const std::vector<std::string> lines = DropLines(tmp.path() + "/" + entry.substr(2));
+    if (lines.size() == 19 && lines[3] == "third.caller") EXPECT_EQ(lines[17], "1");
+  }
+  for (e2e::Door* door : {&second, &third}) {
+    ASSERT_TRUE(door->RunSteps({{"", "E"}, {"Are you sure", "Y"}, {"Returning to ", ""}}));
+    EXPECT_EQ(door->WaitExit().code, 0) << door->Describe();
+  }
+  EXPECT_EQ(Entries(tmp.path()), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace packaging
