@@ -155,6 +155,18 @@ TEST_F(BbsdevDrpTest, DamagedFilesAreRefusedWithTheirLine) {
       {"nine lines", nine, "line 10: missing: the file has 9 lines of 19"},
       {"empty file", {}, "line 1: the file is empty"},
       {"unknown comm type", With(2, "telnet"), "line 2: unknown comm type 'telnet'"},
+      // The refusal goes to the sysop's terminal: no control byte of the file in it.
+      {"controls in the version", With(1, "\x1B]0;x\a2.0\x7F"),
+       "line 1: version '?]0;x?2.0?' is not 1.x"},
+      {"controls in the comm type", With(2, "\x1B[2Jtel\x9Bnet"),
+       "line 2: unknown comm type '?[2Jtel\x9Bnet'"},
+      {"controls in the descriptor", [] {
+         std::vector<std::string> l = Example();
+         l[1] = "socket";
+         l[2] = "3\x1B[1m";
+         return l;
+       }(),
+       "line 3: '3?[1m' is not a descriptor number for comm type socket"},
       {"no comm type", With(2, ""), "line 2: unknown comm type ''"},
       {"socket without a descriptor", With(2, "socket"),
        "line 3: '' is not a descriptor number for comm type socket"},
