@@ -11,6 +11,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e/harness.h"
@@ -282,6 +283,34 @@ TEST_F(Ssh, ALockFileAnotherAccountCreatedIsAFreeNode) {
   const std::vector<std::string> lines = DropLines(out.File("drop"));
   ASSERT_EQ(lines.size(), 19u) << r.Describe(command);
   EXPECT_EQ(lines[17], "1");
+}
+
+// A hang-up or a kill while the door runs: the wrapper ends with the
+// signal's status once the door has ended, and its directory is gone. The
+// stand-in door says it is up on one FIFO and ends when told on another, so
+// the signal arrives while it runs, with no waiting on the clock.
+TEST_F(Ssh, ASignalLeavesNoDropFileBehind) {
+  TempDir scripts(false), tmp(false), out(false), door_dir(false);
+  scripts.Write("door",
+                "#!/bin/sh\n"
+                "echo up >\"$OUT/up\"\n"
+                "read go <\"$OUT/go\"\n"
+                "exit 1\n");
+  chmod(scripts.File("door").c_str(), 0755);
+  const std::string wrapper = WrapperCopy(scripts, scripts.File("door"));
+  for (const auto& signal : {std::make_pair("HUP", 129), std::make_pair("TERM", 143)}) {
+    SCOPED_TRACE(signal.first);
+    const std::string command =
+        "cd '" + out.path() + "' && rm -f up go && mkfifo up go || exit 1; USER=owl OUT='" +
+        out.path() + "' TMPDIR='" + tmp.path() + "' TAVLIN_DOOR_DIR='" + door_dir.path() +
+        "' sh '" + wrapper + "' </dev/null & w=$!; read up <up; ls '" + tmp.path() + "'; kill -" +
+        signal.first + " $w; echo go >go; wait $w; echo status=$?";
+    const CommandResult r = RunCommand(command, 60);
+    EXPECT_NE(r.out.find("tavlin-ssh."), std::string::npos) << r.Describe(command);
+    EXPECT_NE(r.out.find("status=" + std::to_string(signal.second) + "\n"), std::string::npos)
+        << r.Describe(command);
+    EXPECT_EQ(Entries(tmp.path()), std::vector<std::string>{}) << r.Describe(command);
+  }
 }
 
 }  // namespace
