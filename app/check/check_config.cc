@@ -141,11 +141,13 @@ std::string SampleLibrary() {
 std::string NotFoundHere() {
   std::string here;
   if (!dos::GetCurrentDir(&here)) here = "the current directory";
-  std::string message = "not found in " + here + " (the door reads it from the directory it is "
+  std::string message = "not found in " + here +
+                        " (the door reads it from the directory it is "
                         "started in)";
   const std::string sample = SampleLibrary();
-  message += sample.empty() ? std::string("; the sample library is installed with the door in "
-                                          "PREFIX/share/doc/tavlin/examples")
+  message += sample.empty() ? std::string(
+                                  "; the sample library is installed with the door in "
+                                  "PREFIX/share/doc/tavlin/examples")
                             : "; a sample library to start from is in " + sample;
   return message;
 }
@@ -169,9 +171,9 @@ void CheckNumbers(const ConfigurationFile& file, CheckReport* report) {
   if (NumberLineMissing(file)) {
     const int first = file.BadNumber;
     const ConfigurationFile::Number& n = file.Numbers[first];
-    const std::string found =
-        first == 0 ? std::string("no number comes")
-                   : "only " + std::to_string(first) + (first == 1 ? " number comes" : " numbers come");
+    const std::string found = first == 0 ? std::string("no number comes")
+                                         : "only " + std::to_string(first) +
+                                               (first == 1 ? " number comes" : " numbers come");
     Problem(report, n.Line,
             "a number line is missing: lines 6-11 hold six numbers, but " + found +
                 " before this line, so the door reads " + Quote(n.Token) + " as " +

@@ -158,7 +158,7 @@ void OpenTopicFile(const std::string& path, TopicLines* lines) {
   std::FILE* f = std::fopen(host.c_str(), "rb");
   if (!f) RaiseFromErrno(errno ? errno : ENOENT, dos::FileOp::kOpen);
   lines->file.reset(f);
-  lines->utf8 = LibraryFileIsUtf8(path);
+  lines->utf8 = ReadsAsUtf8(LibraryEncodingOf(Config), f);
 }
 
 void OpenTopicLines(const std::string& path, TopicLines* lines, const SizingLook& look) {

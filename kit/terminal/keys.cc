@@ -146,12 +146,17 @@ void CheckTime() {
   }
 
   // The first look only notes the minute: the caller's first minute is
-  // taken at the first clock-minute change after start-up.
+  // taken at the first clock-minute change after start-up. A caller given
+  // no time at all (0 minutes or less) has none to wait for and ends here.
   const uint16_t minute = static_cast<uint16_t>(60 * now.hour + now.minute);
   if (minute != Door.LastMinute) {
     const bool first_look = Door.LastMinute == DoorState::kNoMinuteYet;
     Door.LastMinute = minute;
-    if (!first_look) MinuteTick();
+    if (!first_look) {
+      MinuteTick();
+    } else if (Door.TimeLeft < 1) {
+      dos::Halt(2);
+    }
   }
 
   if (!Door.LocalMode && !CarrierPresent()) dos::Halt(1);

@@ -9,7 +9,7 @@
 // at the menu, End, PgDn, PgUp and Home in the viewer. At the sysop's
 // keyboard (the door in a tmux pane, VX_LOCAL=tty): Down at the menu and
 // PgDn in the viewer. Under faketime from a fixed start a few seconds into a
-// minute: no minute is taken at start.
+// minute: no minute is taken at start, and a caller given none ends at once.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -451,6 +451,20 @@ TEST(FirstMinute, ACallerGivenOneMinuteSeesTheMenuAndIsDroppedAtTheFirstMinuteCh
       << door.caller().screen().Dump();
   const ExitStatus status = door.WaitExit(40000);
   EXPECT_TRUE(EndedWith(door, status, 2, 2));
+}
+
+TEST(FirstMinute, ACallerGivenNoMinutesIsDroppedAtOnce) {
+  if (!HaveFaketime()) GTEST_SKIP() << "faketime is not installed (make test installs it)";
+  BbsFixture bbs;
+  DorinfoFile dorinfo;
+  dorinfo.minutes = "0";
+  WriteLibrary(bbs, dorinfo);
+  DoorOptions options;
+  options.prefix = ClockFrom("2026-01-01 12:00:05", 1);
+  Door door(bbs, options);
+  const ExitStatus status = door.WaitExit(20000);
+  EXPECT_TRUE(EndedWith(door, status, 2, 2));
+  EXPECT_FALSE(HasText(door.caller().received(), "Enter your choice"));
 }
 
 TEST(FirstMinute, TheFirstHeaderShowsTheMinutesTheDropFileGave) {
