@@ -586,8 +586,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLog{"ALogAtTheFileSizeLimit", "big.log", "File too large", false,
                              [](BbsFixture& bbs, DoorOptions& options) {
                                bbs.Write("big.log", std::string(16384, 'x') + "\n");
-                               options.prefix = {"sh", "-c", "ulimit -f 16 && exec \"$@\"",
-                                                 "door"};
+                               options.prefix = {"sh", "-c", "ulimit -f 16 && exec \"$@\"", "door"};
                              }},
                       BadLog{"AReadOnlyFileSystem", "ro/usage.log", "Read-only file system", true,
                              [](BbsFixture& bbs, DoorOptions& options) {
