@@ -323,7 +323,7 @@ std::string UsageText() {
          "  other: the number of a run-time error, also written to PROG_ERR.LOG\n"
          "  64 a bad command line (nothing is read or written)\n"
          "  75 another door kept the node's drop-file directory for 10 seconds\n"
-         "     (nothing is read or written)\n"
+         "     (no file is written or converted)\n"
          "With --check: 0 no problems, 1 problems found, 2 the check could not run.\n"
          "With --stats: 0 reported, 1 the log is empty or missing, 2 it could not run.\n";
 }
