@@ -44,7 +44,8 @@ std::string SearchTopic(int topic) {
   std::string text = "\x1B[1;33mWelcome\x1B[0m to topic " + std::to_string(topic) + "\r\n";
   for (int line = 1; text.size() < kTopicBytes - 80; ++line) {
     text += "\x1B[0;36mLine " + std::to_string(line) +
-            "\x1B[0m \xE2\x80\x94 some words about modems, caf\xC3\xA9s and \xE2\x80\x9Cmail\xE2\x80\x9D.\r\n";
+            "\x1B[0m \xE2\x80\x94 some words about modems, caf\xC3\xA9s and "
+            "\xE2\x80\x9Cmail\xE2\x80\x9D.\r\n";
   }
   return text + "The last line names the \x1B[1mQ\x1B[0muasar protocol.\r\n";
 }

@@ -113,7 +113,8 @@ StatsRun Stats(const std::string& dir, const std::string& log) {
 }  // namespace
 
 int main() {
-  const int kRuns = 15;
+  // Interleaved, many: the difference is small next to a busy machine's noise.
+  const int kRuns = 40;
   const std::string dir = bench::MakeBbs();
   const std::string config = bench::ReadFile(dir + "/TAVLIN.CFG");
   std::vector<double> off, on;

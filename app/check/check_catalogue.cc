@@ -55,10 +55,10 @@ void CheckCatalogueLines(const std::string& path, const CatalogueFile& file, Che
     const std::string& written = file.Lines[static_cast<size_t>(i) - 1];
     // Columns as the menu counts them: a UTF-8 description decoded after
     // the name columns.
-    const std::string line =
-        file.ReadAsUtf8 && written.size() > kDescriptionStart
-            ? written.substr(0, kDescriptionStart) + pc::Utf8ToCp437(written.substr(kDescriptionStart))
-            : written;
+    const std::string line = file.ReadAsUtf8 && written.size() > kDescriptionStart
+                                 ? written.substr(0, kDescriptionStart) +
+                                       pc::Utf8ToCp437(written.substr(kDescriptionStart))
+                                 : written;
     const std::string fault = LineFault(line);
     if (!fault.empty()) report->Add(path, i, fault);
 

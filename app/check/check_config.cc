@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "app/check/check_topic_file.h"
 #include "app/door/exit_report.h"
+#include "app/library/library_charset.h"
 #include "app/library/settings.h"
 #include "kit/bbs/file_utils.h"
 #include "kit/bbs/text_utils.h"
@@ -141,11 +143,13 @@ std::string SampleLibrary() {
 std::string NotFoundHere() {
   std::string here;
   if (!dos::GetCurrentDir(&here)) here = "the current directory";
-  std::string message = "not found in " + here + " (the door reads it from the directory it is "
+  std::string message = "not found in " + here +
+                        " (the door reads it from the directory it is "
                         "started in)";
   const std::string sample = SampleLibrary();
-  message += sample.empty() ? std::string("; the sample library is installed with the door in "
-                                          "PREFIX/share/doc/tavlin/examples")
+  message += sample.empty() ? std::string(
+                                  "; the sample library is installed with the door in "
+                                  "PREFIX/share/doc/tavlin/examples")
                             : "; a sample library to start from is in " + sample;
   return message;
 }
@@ -169,9 +173,9 @@ void CheckNumbers(const ConfigurationFile& file, CheckReport* report) {
   if (NumberLineMissing(file)) {
     const int first = file.BadNumber;
     const ConfigurationFile::Number& n = file.Numbers[first];
-    const std::string found =
-        first == 0 ? std::string("no number comes")
-                   : "only " + std::to_string(first) + (first == 1 ? " number comes" : " numbers come");
+    const std::string found = first == 0 ? std::string("no number comes")
+                                         : "only " + std::to_string(first) +
+                                               (first == 1 ? " number comes" : " numbers come");
     Problem(report, n.Line,
             "a number line is missing: lines 6-11 hold six numbers, but " + found +
                 " before this line, so the door reads " + Quote(n.Token) + " as " +
@@ -254,6 +258,16 @@ void CheckSettings(const ConfigurationFile& file, CheckReport* report) {
   if (log_line > 0) CheckLogPath(file.Values.LogPath, log_line, report);
 }
 
+// Line 4, the menu header, reaches the caller's screen in the library's
+// character set as a description does: read as the door read it. Three empty
+// lines in front put its problems on line 4.
+void CheckMenuHeader(const ConfigurationFile& file, CheckReport* report) {
+  const TextCharset charset{LibraryEncodingOf(file.Values), file.ReadAsUtf8};
+  for (const FileProblem& p : CharsetProblems("\n\n\n" + file.MenuHeaderBytes, charset)) {
+    Problem(report, p.Line, p.Message);
+  }
+}
+
 }  // namespace
 
 bool CheckConfiguration(const ConfigurationFile& file, bool drop_file_named, CheckReport* report) {
@@ -273,6 +287,7 @@ bool CheckConfiguration(const ConfigurationFile& file, bool drop_file_named, Che
     return false;
   }
   CheckPaths(file, drop_file_named, report);
+  if (file.Read) CheckMenuHeader(file, report);
   CheckNumbers(file, report);
   CheckSettings(file, report);
   return file.Complete();

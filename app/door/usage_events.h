@@ -38,7 +38,8 @@ class UsageEvents {
   virtual void TopicLeft(const TopicOpening& topic, const TopicStay& stay) = 0;
   // A sub-catalogue entry chosen at the menu: the catalogue it loads, and
   // the catalogue and entry it was chosen from.
-  virtual void CatalogueEntered(const std::string& catalogue, const std::string& from, int entry) = 0;
+  virtual void CatalogueEntered(const std::string& catalogue, const std::string& from,
+                                int entry) = 0;
   // A search: the words as the caller typed them, and the topics found.
   virtual void Searched(const std::string& words, int found) = 0;
 };

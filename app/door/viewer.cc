@@ -398,8 +398,10 @@ void DisplayFile(const std::string& name) {
   AnsiGotoXY(L(), 1);
   Print(7, 0, 0, "\x1B[K" + Centred("Sizing File..."));
   TopicLines lines;
-  // Sizing a large topic takes a while: a hang-up or a signal meanwhile
-  // ends the door at once, as in any wait.
+  // Sizing a large topic takes a while: the caller sees the message first,
+  // and a hang-up or a signal meanwhile ends the door at once, as in any
+  // wait.
+  dos::RunBeforeBlockHooks();
   OpenTopicLines(path, &lines, [] {
     dos::LookForHangUp();
     CheckTime();

@@ -33,9 +33,9 @@ void StoreEntry(CatalogueTable& table, int index, const std::string& line, bool 
     return;
   }
   const std::string cut = line.substr(0, kLineLength);
-  table.EntryDescription[index] =
-      cut.size() > kDescriptionStart ? cut.substr(kDescriptionStart, kDescriptionColumns)
-                                     : std::string();
+  table.EntryDescription[index] = cut.size() > kDescriptionStart
+                                      ? cut.substr(kDescriptionStart, kDescriptionColumns)
+                                      : std::string();
 }
 
 // Reads the open file into *out: the first 99 lines as the menu's entries,

@@ -2,9 +2,10 @@
 // file's first 64 KB and its last 128 bytes, and the decoding of one line.
 #include "app/library/library_charset.h"
 
-#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "platform/dos/paths.h"
 #include "platform/pc/utf8_to_cp437.h"
@@ -26,12 +27,24 @@ LibraryEncoding LibraryEncodingOf(const Configuration& config) {
 }
 
 bool LooksLikeUtf8File(const std::string& head, bool more_follows, bool ends_in_sauce) {
+  return LooksLikeUtf8File(head.data(), head.size(), more_follows, ends_in_sauce);
+}
+
+bool LooksLikeUtf8File(const char* head, size_t size, bool more_follows, bool ends_in_sauce) {
   if (ends_in_sauce) return false;
-  if (head.compare(0, 3, "\xEF\xBB\xBF") == 0) return true;
-  const uint8_t* p = reinterpret_cast<const uint8_t*>(head.data());
-  const size_t size = head.size();
+  if (size >= 3 && std::memcmp(head, "\xEF\xBB\xBF", 3) == 0) return true;
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(head);
   bool multibyte = false;
   for (size_t i = 0; i < size;) {
+    // ASCII eight bytes at a time: most of any text is.
+    if (i + 8 <= size) {
+      uint64_t word;
+      std::memcpy(&word, p + i, 8);
+      if ((word & 0x8080808080808080ull) == 0) {
+        i += 8;
+        continue;
+      }
+    }
     if (p[i] < 0x80) {
       ++i;
       continue;
@@ -54,23 +67,34 @@ bool ReadsAsUtf8(LibraryEncoding charset, const std::string& path) {
   int error = 0;
   if (!dos::ResolvePath(path, &host, &error)) return false;
   std::unique_ptr<std::FILE, FileCloser> f(std::fopen(host.c_str(), "rb"));
-  if (!f) return false;
-  std::string head(kCharsetProbeBytes, '\0');
-  head.resize(std::fread(&head[0], 1, head.size(), f.get()));
-  if (std::ferror(f.get())) return false;
-  bool more = false;
-  std::string tail;
-  uint64_t size = head.size();
-  if (std::fseek(f.get(), 0, SEEK_END) == 0) {
-    const long end = std::ftell(f.get());
-    if (end > 0) size = static_cast<uint64_t>(end);
-    more = size > head.size();
-    if (size >= kSauceSize && std::fseek(f.get(), -static_cast<long>(kSauceSize), SEEK_END) == 0) {
-      tail.assign(kSauceSize, '\0');
-      tail.resize(std::fread(&tail[0], 1, kSauceSize, f.get()));
+  return f && ReadsAsUtf8(charset, f.get());
+}
+
+bool ReadsAsUtf8(LibraryEncoding charset, std::FILE* f) {
+  if (charset != LibraryEncoding::kAuto) return charset == LibraryEncoding::kUtf8;
+  // One buffer for every file decided: a search decides a whole library.
+  static std::vector<char> buffer(kCharsetProbeBytes);
+  if (std::fseek(f, 0, SEEK_SET) != 0) return false;
+  const size_t got = std::fread(buffer.data(), 1, buffer.size(), f);
+  bool utf8 = false;
+  if (!std::ferror(f)) {
+    bool more = false;
+    std::string tail;
+    uint64_t size = got;
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+      const long end = std::ftell(f);
+      if (end > 0) size = static_cast<uint64_t>(end);
+      more = size > got;
+      if (size >= kSauceSize && std::fseek(f, -static_cast<long>(kSauceSize), SEEK_END) == 0) {
+        tail.assign(kSauceSize, '\0');
+        tail.resize(std::fread(&tail[0], 1, kSauceSize, f));
+      }
     }
+    utf8 = LooksLikeUtf8File(buffer.data(), got, more, IsSauceTail(tail, size));
   }
-  return LooksLikeUtf8File(head, more, IsSauceTail(tail, size));
+  std::clearerr(f);
+  std::fseek(f, 0, SEEK_SET);
+  return utf8;
 }
 
 bool LibraryFileIsUtf8(const std::string& path) {

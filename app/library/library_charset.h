@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "app/library/library.h"
@@ -24,6 +25,7 @@ constexpr size_t kCharsetProbeBytes = 64 * 1024;
 // character of more than one byte; CP437 otherwise, and always CP437 when
 // the file ends in a SAUCE record (art tools write one, text editors do not).
 bool LooksLikeUtf8File(const std::string& head, bool more_follows, bool ends_in_sauce);
+bool LooksLikeUtf8File(const char* head, size_t size, bool more_follows, bool ends_in_sauce);
 
 // True when the last 128 bytes of a file of file_size bytes, tail, are a
 // SAUCE record.
@@ -34,6 +36,9 @@ bool IsSauceTail(const std::string& tail, uint64_t file_size);
 // `auto` as its first 64 KB and its end decide. A file that cannot be read
 // is CP437 (its reader then meets the error itself).
 bool ReadsAsUtf8(LibraryEncoding charset, const std::string& path);
+// The same for a file already open (a reader's own stream), which is left
+// at its start.
+bool ReadsAsUtf8(LibraryEncoding charset, std::FILE* file);
 // The same under the door's configuration.
 bool LibraryFileIsUtf8(const std::string& path);
 

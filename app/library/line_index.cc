@@ -158,7 +158,7 @@ void OpenTopicFile(const std::string& path, TopicLines* lines) {
   std::FILE* f = std::fopen(host.c_str(), "rb");
   if (!f) RaiseFromErrno(errno ? errno : ENOENT, dos::FileOp::kOpen);
   lines->file.reset(f);
-  lines->utf8 = LibraryFileIsUtf8(path);
+  lines->utf8 = ReadsAsUtf8(LibraryEncodingOf(Config), f);
 }
 
 void OpenTopicLines(const std::string& path, TopicLines* lines, const SizingLook& look) {
@@ -224,9 +224,25 @@ std::string ReadLineAt(TopicLines* lines, int32_t i) {
   }
   std::string line;
   if (pos < end && ByteAt(lines, pos) >= 0) {
-    const uint64_t next = ScanLine(lines, pos, end, &line, RawLineBytes(lines->utf8, kLineLength));
-    lines->cursor_line = i + 1;
-    lines->cursor_offset = next;
+    const size_t keep = RawLineBytes(lines->utf8, kLineLength);
+    // Where the next line starts is known without reading the rest of this
+    // one when it is the last line, or when the next line starts at a
+    // checkpoint (as any line after a long one does): only the bytes kept
+    // are read, so a page with a huge line costs what any page costs.
+    const auto after = std::upper_bound(
+        lines->marks.begin(), lines->marks.end(), i,
+        [](int32_t line, const TopicLines::Mark& m) { return line < m.line; });
+    const bool known = i + 1 == LineCount(*lines) ||
+                       (after != lines->marks.end() && after->line == i + 1);
+    if (known) {
+      ScanLine(lines, pos, std::min<uint64_t>(end, pos + keep), &line, keep);
+      lines->cursor_line = i + 1;
+      lines->cursor_offset = after != lines->marks.end() ? after->offset : end;
+    } else {
+      const uint64_t next = ScanLine(lines, pos, end, &line, keep);
+      lines->cursor_line = i + 1;
+      lines->cursor_offset = next;
+    }
   }
   return lines->utf8 ? LibraryLine(line, true, kLineLength) : line;
 }

@@ -84,8 +84,7 @@ class UsageLog : public UsageEvents {
     Write(line);
   }
 
-  void CatalogueEntered(const std::string& catalogue, const std::string& from,
-                        int entry) override {
+  void CatalogueEntered(const std::string& catalogue, const std::string& from, int entry) override {
     Write(Line(kEventCatalogue)
               .Text("catalogue", CatalogueWord(catalogue))
               .Text("parent", CatalogueWord(from))
@@ -183,7 +182,9 @@ void StartUsageLog(const Configuration& config) {
   Usage = TheLog().get();
 }
 
-bool UsageLogOn() { return TheLog() != nullptr; }
+bool UsageLogOn() {
+  return TheLog() != nullptr;
+}
 
 void StopUsageLog() {
   Usage = nullptr;
@@ -220,9 +221,9 @@ std::string LoggedCaller(const std::string& name, const std::string& record, boo
 
 std::string EndReason(int code, bool run_time_error, bool caller_left) {
   if (run_time_error) return "run-time error";
-  static const char* const kReasons[] = {
-      "normal",     "carrier lost",   "time limit",         "inactivity",
-      "no dropfile", "no exitinfo", "directory error", "cts timeout", "config error"};
+  static const char* const kReasons[] = {"normal",          "carrier lost", "time limit",
+                                         "inactivity",      "no dropfile",  "no exitinfo",
+                                         "directory error", "cts timeout",  "config error"};
   if (code == 0) return caller_left ? "left" : "normal";
   if (code >= 1 && code <= 8) return kReasons[code];
   return "exit " + std::to_string(code);

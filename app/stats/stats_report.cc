@@ -12,9 +12,9 @@ constexpr int kChartRows = 6;
 constexpr int kChartDays = 30;
 constexpr size_t kBadLinesNamed = 5;
 
-const char* const kEighths[] = {"", "\u258F", "\u258E", "\u258D", "\u258C",
+const char* const kEighths[] = {"",       "\u258F", "\u258E", "\u258D", "\u258C",
                                 "\u258B", "\u258A", "\u2589", "\u2588"};
-const char* const kRising[] = {" ", "\u2581", "\u2582", "\u2583", "\u2584",
+const char* const kRising[] = {" ",      "\u2581", "\u2582", "\u2583", "\u2584",
                                "\u2585", "\u2586", "\u2587", "\u2588"};
 
 // One code point from text at *i; -1 (one byte taken) for a byte that does
@@ -65,7 +65,9 @@ std::string Right(const std::string& text, size_t width) {
   return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
 
-std::string Num(int64_t n) { return std::to_string(n); }
+std::string Num(int64_t n) {
+  return std::to_string(n);
+}
 
 std::string Duration(int64_t seconds) {
   if (seconds < 0) return "-";
@@ -120,9 +122,8 @@ void TopicsSection(const UsageTally& tally, const ReportSettings& s, std::string
     opened.push_back(&t.second);
     most = std::max(most, t.second.Opened);
   }
-  std::stable_sort(opened.begin(), opened.end(), [](const TopicTally* a, const TopicTally* b) {
-    return a->Opened > b->Opened;
-  });
+  std::stable_sort(opened.begin(), opened.end(),
+                   [](const TopicTally* a, const TopicTally* b) { return a->Opened > b->Opened; });
   *out += "\nTopics by times opened" + std::string(kNameWidth + kBarWidth - 19, ' ') +
           "  opened  median time\n";
   if (opened.empty()) *out += "  (no topic was opened)\n";
@@ -261,8 +262,8 @@ std::string UsageReport(const UsageTally& tally, const ReportSettings& s) {
     out += "From " + ShortStamp(tally.First()) + " to " + ShortStamp(tally.Last());
   }
   if (!s.Since.empty()) out += " (events since " + s.Since + ")";
-  out += "\nCalls: " + Num(tally.Calls()) + ", by " +
-         Num(static_cast<int64_t>(tally.Callers())) + " callers\n";
+  out += "\nCalls: " + Num(tally.Calls()) + ", by " + Num(static_cast<int64_t>(tally.Callers())) +
+         " callers\n";
   TopicsSection(tally, s, &out);
   NeverOpenedSection(tally, s, &out);
   SearchesSection(tally, s, &out);

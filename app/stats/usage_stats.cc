@@ -58,8 +58,8 @@ class TopicCollector : public LibraryVisitor {
 
 // Reads the log at a host path into the tally. False with *error set when
 // it cannot be read; *missing when it is not there at all.
-bool ReadLog(const std::string& host, const std::string& shown, UsageTally* tally,
-             bool* missing, std::string* error) {
+bool ReadLog(const std::string& host, const std::string& shown, UsageTally* tally, bool* missing,
+             std::string* error) {
   std::FILE* file = std::fopen(host.c_str(), "rb");
   if (file == nullptr) {
     *missing = errno == ENOENT;
@@ -171,8 +171,8 @@ bool LocaleIsUtf8() {
   return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
 }
 
-int RunUsageStats(const std::vector<std::string>& args, const std::string& since,
-                  std::string* out, std::string* error) {
+int RunUsageStats(const std::vector<std::string>& args, const std::string& since, std::string* out,
+                  std::string* error) {
   out->clear();
   try {
     return Stats(args, since, out, error);

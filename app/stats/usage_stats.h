@@ -19,8 +19,8 @@ constexpr int kStatsCouldNotRun = 2;
 // later when it is given. The report goes to *out, what kept the report from
 // running (or why there was nothing to report) to *error. Returns a status
 // above.
-int RunUsageStats(const std::vector<std::string>& args, const std::string& since,
-                  std::string* out, std::string* error);
+int RunUsageStats(const std::vector<std::string>& args, const std::string& since, std::string* out,
+                  std::string* error);
 
 // True when the locale (LC_ALL, else LC_CTYPE, else LANG) names UTF-8.
 bool LocaleIsUtf8();

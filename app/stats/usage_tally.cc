@@ -7,7 +7,9 @@ namespace {
 
 constexpr size_t kBadLinesNamed = 5;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 int Digits(std::string_view text, size_t at, size_t count) {
   int value = 0;
@@ -15,7 +17,9 @@ int Digits(std::string_view text, size_t at, size_t count) {
   return value;
 }
 
-bool LeapYear(int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool LeapYear(int64_t y) {
+  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int DaysInMonth(int64_t year, int month) {
   static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};

@@ -80,6 +80,15 @@ bool YesNo(const std::string& text, int line, std::vector<std::string>* notes, i
   return false;
 }
 
+// A field as a refusal quotes it: the refusal reaches the sysop's terminal
+// on standard error, so a control byte in the field shows as '?'.
+std::string Quoted(const std::string& field) {
+  std::string text = field;
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return "'" + text + "'";
+}
+
 bool Refuse(BbsdevFault* fault, int line, const std::string& what) {
   fault->line = line;
   fault->what = what;
@@ -97,7 +106,7 @@ bool ParseBbsdevDrp(const std::vector<std::string>& raw, BbsdevDrp* drp, BbsdevF
   auto line = [&](int n) -> const std::string& { return lines[static_cast<size_t>(n - 1)]; };
 
   if (lines.empty()) return Refuse(fault, 1, "the file is empty");
-  if (!IsVersion1(line(1))) return Refuse(fault, 1, "version '" + line(1) + "' is not 1.x");
+  if (!IsVersion1(line(1))) return Refuse(fault, 1, "version " + Quoted(line(1)) + " is not 1.x");
   if (lines.size() < kBbsdevLines) {
     return Refuse(fault, static_cast<int>(lines.size()) + 1,
                   "missing: the file has " + IntToText(static_cast<int32_t>(lines.size())) +
@@ -108,11 +117,11 @@ bool ParseBbsdevDrp(const std::vector<std::string>& raw, BbsdevDrp* drp, BbsdevF
   const CommRow* comm = nullptr;
   for (const CommRow& row : kCommTypes)
     if (type == row.name) comm = &row;
-  if (!comm) return Refuse(fault, 2, "unknown comm type '" + line(2) + "'");
+  if (!comm) return Refuse(fault, 2, "unknown comm type " + Quoted(line(2)));
   drp->comm = comm->comm;
   drp->comm_name = type;
   if (comm->takes_descriptor && !Decimal(line(3), &drp->handle)) {
-    return Refuse(fault, 3, "'" + line(3) + "' is not a descriptor number for comm type " + type);
+    return Refuse(fault, 3, Quoted(line(3)) + " is not a descriptor number for comm type " + type);
   }
 
   drp->name = FromUtf8(line(4));

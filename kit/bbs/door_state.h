@@ -140,6 +140,10 @@ struct DoorState {
   // the key after a lone ESC): the next GetKey or ReadRawKey returns it.
   // -1: none.
   int16_t HeldKey = -1;
+  // An ESC from the caller was taken as a key of its own by a prompt for any
+  // key: should the caller's next byte start an escape sequence, the next
+  // GetKey drops that sequence whole (it is the rest of the same key).
+  bool EscapeTailPending = false;
   bool DropStopKey = false;
   bool SysopKeysOn = false;
   bool UserKeysOn = false;

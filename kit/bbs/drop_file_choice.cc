@@ -178,7 +178,7 @@ std::vector<Found> SearchDirectory(const std::string& dir, int32_t node) {
   const FoundFile door_sys = FindDropFile(dir + "DOOR.SYS");
   if (door_sys.exists) found.push_back(Found{Format::kDoorSys, door_sys.name, "", door_sys.mtime});
   if (found.empty()) {
-    NotFound("No drop file in " + HostText(dir) + " (" + DorinfoShown(node) +
+    NotFound("No drop file in " + HostText(dir) + " (BBSDEV.DRP, " + DorinfoShown(node) +
              ", DOOR32.SYS or DOOR.SYS)");
   }
   for (const Found& f : found) DebugLog("Found " + f.file);
@@ -258,7 +258,7 @@ void ReadDropFile(const DropFileRequest& request) {
     chosen = NamedFile(path, dir, request.node);
   } else if (FileExists(path)) {
     NotFound("Not a drop file: " + HostText(path) +
-             " (DOOR32.SYS, DOOR.SYS, DORINFOn.DEF or EXITINFO.BBS)");
+             " (BBSDEV.DRP, DOOR32.SYS, DOOR.SYS, DORINFOn.DEF or EXITINFO.BBS)");
   } else {
     NormalizeDir(path);  // a directory that cannot be entered: exit code 6
     NotFound("No drop file at " + path);

@@ -57,10 +57,18 @@ std::string FullName(const std::string& first, const std::string& last) {
 
 void ReadGapDoorSys(const std::string& line1, dos::TextReader* file) {
   DebugLog("Door.Sys is a GAP/PCBoard Style");
-  std::vector<std::string> lines = ReadLines(file, 20);
+  // Lines 1-21, and line 26, the caller's record number in the BBS's user
+  // file (the usage log's caller when names are kept out of it); a shorter
+  // file reads as empty lines there.
+  std::vector<std::string> lines = ReadLines(file, 25);
   lines.insert(lines.begin(), line1);  // lines[0] is line 1
   auto line = [&](int n) -> const std::string& { return lines[static_cast<size_t>(n - 1)]; };
   SetDoorSysFixedValues();
+  const std::string record_line = TrimLeft(TrimRight(line(26)));
+  int32_t record = -1;
+  Door.UserRecord = !record_line.empty() && ParseInteger(record_line, &record) && record >= 0
+                        ? IntToText(record)
+                        : std::string();
   ApplyPortLine(line(1), ":");
   Door.BaudText = line(5) + " BAUD,N,8,1";
   Door.UserName = ProperCase(line(10));

@@ -45,6 +45,11 @@ int64_t DaysFromCivil(int y, int m, int d) {
   return era * 146097 + doe - 719468;
 }
 
+// The clock minute a time falls in (floor division: before 1970 too).
+int64_t MinuteOf(int64_t seconds) {
+  return seconds >= 0 ? seconds / 60 : -((59 - seconds) / 60);
+}
+
 }  // namespace
 
 bool ParseLogoffTime(const std::string& s, int64_t* utc_seconds) {
@@ -87,7 +92,7 @@ bool ParseLogoffTime(const std::string& s, int64_t* utc_seconds) {
 
 int32_t MinutesUntil(int64_t logoff, int64_t now) {
   if (logoff <= now) return 0;
-  const int64_t minutes = (logoff - now) / 60;
+  const int64_t minutes = MinuteOf(logoff) - MinuteOf(now);
   if (minutes < 1) return 1;
   if (minutes > 32767) return 32767;
   return static_cast<int32_t>(minutes);

@@ -10,6 +10,11 @@
 // Fractions of a second are read and dropped.
 bool ParseLogoffTime(const std::string& text, int64_t* utc_seconds);
 
-// Whole minutes from `now` until `logoff` (both seconds since the epoch), at
-// least 1 while the logoff is still ahead; 0 once it is not; at most 32767.
+// The minutes the caller has from `now` until `logoff` (both seconds since
+// the epoch), counted as the door counts time: the clock-minute changes
+// after `now` up to and including `logoff`, since the call ends at a minute
+// change once its minutes are spent. So the call ends at the last minute
+// change before the logoff, and a file read a second after a host wrote
+// "ten minutes from now" still gives ten. At least 1 while the logoff is
+// still ahead; 0 once it is not; at most 32767.
 int32_t MinutesUntil(int64_t logoff, int64_t now);

@@ -17,6 +17,7 @@
 #include "platform/fossil/int14.h"
 #include "platform/pc/console.h"
 #include "platform/pc/cursor_keys.h"
+#include "platform/pc/escape_sequence.h"
 #include "platform/pc/keyboard.h"
 
 KeyTableEntry SysopKeyTable[21];
@@ -68,6 +69,8 @@ uint8_t TakeHeldKey() {
 }
 
 uint8_t ReadKeyFromEitherSide(bool cursor_keys);
+uint8_t ReadNextRawKey();
+int DropEscapeTail(uint8_t first);
 
 uint8_t TakeStackedKey() {
   const uint8_t key = Door.StackedKey;
@@ -143,12 +146,17 @@ void CheckTime() {
   }
 
   // The first look only notes the minute: the caller's first minute is
-  // taken at the first clock-minute change after start-up.
+  // taken at the first clock-minute change after start-up. A caller given
+  // no time at all (0 minutes or less) has none to wait for and ends here.
   const uint16_t minute = static_cast<uint16_t>(60 * now.hour + now.minute);
   if (minute != Door.LastMinute) {
     const bool first_look = Door.LastMinute == DoorState::kNoMinuteYet;
     Door.LastMinute = minute;
-    if (!first_look) MinuteTick();
+    if (!first_look) {
+      MinuteTick();
+    } else if (Door.TimeLeft < 1) {
+      dos::Halt(2);
+    }
   }
 
   if (!Door.LocalMode && !CarrierPresent()) dos::Halt(1);
@@ -172,6 +180,15 @@ void MinuteTick() {
 }
 
 uint8_t ReadRawKey() {
+  const uint8_t key = ReadNextRawKey();
+  // Any key read now is the one after an ESC taken alone.
+  Door.EscapeTailPending = false;
+  return key;
+}
+
+namespace {
+
+uint8_t ReadNextRawKey() {
   if (StackedKeyReady()) return TakeStackedKey();
   if (Door.HeldKey >= 0) {
     CheckTime();
@@ -209,6 +226,34 @@ uint8_t ReadRawKey() {
   Door.IdleWatch = false;
   CheckTime();
   return key;
+}
+
+// The rest of an escape sequence whose ESC was taken alone, `first` being its
+// introducer: read by the shared grammar to its final byte and dropped. The
+// byte that breaks it off is returned (it is the next key); -1 when the
+// sequence ended.
+int DropEscapeTail(uint8_t first) {
+  pc::EscapeSequenceReader reader;
+  reader.Start();
+  uint8_t key = first;
+  for (;;) {
+    switch (reader.Take(key)) {
+      case pc::EscapeSequenceReader::Step::kMore:
+        key = ReadRawKey();
+        continue;
+      case pc::EscapeSequenceReader::Step::kComplete:
+        return -1;
+      case pc::EscapeSequenceReader::Step::kNoSequence:
+      case pc::EscapeSequenceReader::Step::kBroken:
+        return key;
+    }
+  }
+}
+
+}  // namespace
+
+void TakeEscapeAlone() {
+  if (!Door.LocalKeyHit) Door.EscapeTailPending = true;
 }
 
 void PutBackKey(uint8_t key) { Door.HeldKey = key; }
@@ -261,7 +306,16 @@ uint8_t ReadKeyFromEitherSide(bool cursor_keys) {
         return key;
       }
     } else {
+      const bool after_lone_escape = Door.EscapeTailPending;
       key = ReadRawKey();
+      if (after_lone_escape && (key == '[' || key == 'O')) {
+        const int next = DropEscapeTail(key);
+        if (next < 0) {
+          key = 0;  // dropped whole: wait for the next key
+          continue;
+        }
+        key = static_cast<uint8_t>(next);
+      }
       if (Door.UserKeysOn && IsUserKey(key)) {
         key_text = std::string(1, static_cast<char>(key));
       } else {

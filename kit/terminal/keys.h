@@ -24,6 +24,12 @@ uint8_t GetKeyOrCursorKey();
 uint8_t ReadRawKey();
 // Gives a key back: the next GetKey (or ReadRawKey) returns it first.
 void PutBackKey(uint8_t key);
+// The ESC GetKey just gave is taken as a key of its own by a read that does
+// not read escape sequences (a prompt for any key). Should the caller's next
+// byte start a sequence (the rest of a cursor key, say), the next GetKey
+// reads it to its end and drops it; any other byte is a key as it stands.
+// Nothing waits for that byte: a lone Esc is a key at once.
+void TakeEscapeAlone();
 void CheckTime();
 void MinuteTick();
 void SelectStatusPage(uint8_t page);

@@ -91,7 +91,9 @@ std::string InputLine(const std::string& mask, int16_t case_mode, int16_t maximu
 void PromptKey(const std::string& prompt, uint8_t foreground) {
   const std::string shown = Cut255(prompt);
   Print(0, foreground, 0, shown);
-  GetKey();
+  // A cursor key ends the prompt on its ESC; the rest of it is dropped by
+  // the next key read instead of turning into keys.
+  if (GetKey() == kEsc) TakeEscapeAlone();
   for (size_t i = 0; i < shown.size(); ++i) BackErase(' ');
 }
 

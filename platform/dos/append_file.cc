@@ -12,7 +12,9 @@
 namespace dos {
 namespace {
 
-std::string ErrorText(int error) { return std::strerror(error); }
+std::string ErrorText(int error) {
+  return std::strerror(error);
+}
 
 const char* KindOf(mode_t mode) {
   if (S_ISDIR(mode)) return "a directory";
@@ -24,7 +26,9 @@ const char* KindOf(mode_t mode) {
 
 }  // namespace
 
-AppendFile::~AppendFile() { Close(); }
+AppendFile::~AppendFile() {
+  Close();
+}
 
 bool AppendFile::Open(const std::string& host_path, std::string* why) {
   Close();
@@ -65,8 +69,7 @@ bool AppendFile::Write(const std::string& bytes, std::string* why) {
     return false;
   }
   if (static_cast<size_t>(n) != bytes.size()) {
-    *why = "only " + std::to_string(n) + " of " + std::to_string(bytes.size()) +
-           " bytes written";
+    *why = "only " + std::to_string(n) + " of " + std::to_string(bytes.size()) + " bytes written";
     return false;
   }
   return true;
@@ -80,7 +83,8 @@ void AppendFile::Close() {
 std::string AppendProblem(const std::string& host_path) {
   struct stat st;
   if (::stat(host_path.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode)) return std::string("is ") + KindOf(st.st_mode) + ", not a regular file";
+    if (!S_ISREG(st.st_mode))
+      return std::string("is ") + KindOf(st.st_mode) + ", not a regular file";
     if (::access(host_path.c_str(), W_OK) != 0) return ErrorText(errno);
     return std::string();
   }
@@ -89,9 +93,9 @@ std::string AppendProblem(const std::string& host_path) {
   // Not there: the door creates it in its directory, which must exist and
   // take a new file.
   const size_t slash = host_path.rfind('/');
-  const std::string dir =
-      slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/")
-                                                                 : host_path.substr(0, slash);
+  const std::string dir = slash == std::string::npos ? std::string(".")
+                          : slash == 0               ? std::string("/")
+                                                     : host_path.substr(0, slash);
   if (::stat(dir.c_str(), &st) != 0) {
     return errno == ENOENT ? "its directory " + dir + " does not exist" : ErrorText(errno);
   }

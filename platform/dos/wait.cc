@@ -93,8 +93,9 @@ std::vector<Watched> WatchedLines() {
 
 // Polls the watched lines for at most timeout_ms. Tells each line that hung
 // up and answers true when one did; a line that is ready for good without a
-// hang-up (POLLHUP alone) is dropped from the list, so that no later poll of
-// the same wait returns at once for it.
+// hang-up (POLLHUP alone, or the signal pipe, which has no hung_up) is
+// dropped from the list, so that no later poll of the same wait returns at
+// once for it.
 bool PollWatched(std::vector<Watched>* watched, int timeout_ms) {
   std::vector<pollfd> fds;
   for (const Watched& w : *watched) fds.push_back(w.fd);
@@ -103,7 +104,7 @@ bool PollWatched(std::vector<Watched>* watched, int timeout_ms) {
   bool gone = false;
   for (size_t i = fds.size(); i-- > 0;) {
     if (fds[i].revents == 0) continue;
-    if (LineClosed(fds[i].revents)) {
+    if (LineClosed(fds[i].revents) && (*watched)[i].hung_up) {
       (*watched)[i].hung_up();
       gone = true;
     }
@@ -124,6 +125,11 @@ void Delay(int ms) {
   if (ms <= 0) return;
   RunBeforeBlockHooks();
   std::vector<Watched> watched = WatchedLines();
+  // The signal pipe too: a signal that comes after the look at the flag
+  // below and before the poll blocks still ends the delay at once. (While
+  // the exit procedure runs a byte in it means no signal: it is then
+  // dropped like a line that is ready for good.)
+  if (SignalWakeFd() >= 0) watched.push_back({{SignalWakeFd(), POLLIN, 0}, nullptr});
   Clock& clock = CurrentClock();
   int64_t deadline = clock.MonotonicMs() + ms;
   for (;;) {

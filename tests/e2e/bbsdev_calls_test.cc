@@ -100,8 +100,8 @@ std::string CallHeader(Door& door) {
 }
 
 // Ten minutes to the logoff: ten, or nine when a clock minute turned since
-// the file was written; the kit also takes a minute at its first clock look.
-const std::vector<int> kTenMinutes = {10, 9, 8};
+// the file was written.
+const std::vector<int> kTenMinutes = {10, 9};
 
 TEST(BbsdevCalls, StdioUnderAPtyFoundThroughBbsdevDrp) {
   BbsFixture bbs;
@@ -312,7 +312,7 @@ TEST(BbsdevCalls, DamagedFilesAreRefusedWithTheirLine) {
     const std::string line = "BBSDEV.DRP refused: " + bbs.Path("node3/BBSDEV.DRP") + " " + c.refusal;
     if (c.code == 0) {
       const std::string header = CallHeader(door);
-      EXPECT_TRUE(HeaderShows(header, "Same Call at 57600 baud", {40, 39, 38})) << door.Describe();
+      EXPECT_TRUE(HeaderShows(header, "Same Call at 57600 baud", {40, 39})) << door.Describe();
     }
     const ExitStatus status = door.WaitExit();
     EXPECT_TRUE(status.exited && status.code == c.code) << status.Describe() << door.Describe();

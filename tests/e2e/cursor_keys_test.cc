@@ -4,11 +4,12 @@
 // in the viewer (the first row of text after the key); with Find on, End at
 // the menu asks nothing and End in a result jumps to no match; a lone Esc,
 // DEL in the number field, a cursor key in "Find what?", and pasted arrows
-// from a UTF-8 caller. With Debian's telnet in a tmux pane, in application
-// cursor mode and not: Down at the menu, End, PgDn, PgUp and Home in the
-// viewer. At the sysop's keyboard (the door in a tmux pane, VX_LOCAL=tty):
-// Down at the menu and PgDn in the viewer. Under faketime from a fixed start
-// a few seconds into a minute: no minute is taken at start.
+// from a UTF-8 caller; cursor keys at the pauses of a plain topic. With
+// Debian's telnet in a tmux pane, in application cursor mode and not: Down
+// at the menu, End, PgDn, PgUp and Home in the viewer. At the sysop's
+// keyboard (the door in a tmux pane, VX_LOCAL=tty): Down at the menu and
+// PgDn in the viewer. Under faketime from a fixed start a few seconds into a
+// minute: no minute is taken at start, and a caller given none ends at once.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -284,6 +285,42 @@ TEST(CursorKeysEndToEnd, PastedArrowsOfAUtf8CallerDoNotLeaveTheViewer) {
   EXPECT_TRUE(EndedWith(door, door.WaitExit(), 0, 0));
 }
 
+// A caller without ANSI on a terminal that sends cursor keys anyway: Down at
+// the paused display and PgDn at "Press (Enter) to continue:" each end the
+// pause as one key; nothing of them is typed at the menu that follows, so
+// the number typed there opens its topic.
+TEST(CursorKeysEndToEnd, ACursorKeyAtThePausesOfAPlainTopicIsOneKey) {
+  BbsFixture bbs;
+  DorinfoFile dorinfo;
+  dorinfo.graphics = "0";
+  bbs.WriteStandardSet(dorinfo, 18, 30);
+  // The plain variants, 30 lines each: one pause in a topic.
+  for (const char* n : {"5", "7"}) {
+    bbs.WriteTopic(std::string("TOPIC") + n + ".ASC", NumberedLines(std::string("Topic ") + n, 30));
+  }
+  Door door(bbs);
+  Caller& caller = door.caller();
+  ASSERT_TRUE(caller.WaitForBytes("Enter your choice, [M] for more, [E] to exit: "))
+      << door.Describe();
+  caller.Send("5\r");
+  ASSERT_TRUE(caller.WaitForBytes("---PAUSED---")) << door.Describe();
+  caller.Send("\x1B[B");
+  ASSERT_TRUE(caller.WaitForBytes("Press (Enter) to continue:")) << door.Describe();
+  caller.Send("\x1B[6~");
+  ASSERT_TRUE(caller.WaitForBytes("Enter your choice, [M] for more, [E] to exit: "))
+      << door.Describe();
+  const size_t menu_at = caller.received().size();
+  caller.Send("7\r");
+  ASSERT_TRUE(caller.WaitForBytes(TopicLine(7, 1))) << door.Describe();
+  const std::string typed = caller.received().substr(menu_at);
+  caller.Send("\r");
+  ASSERT_TRUE(caller.WaitForBytes("Press (Enter) to continue:")) << door.Describe();
+  caller.Send("\rE\rY");
+  EXPECT_TRUE(EndedWith(door, door.WaitExit(), 0, 0));
+  EXPECT_EQ(typed.substr(0, 3), "7\r\n") << "the echo at the menu";
+  EXPECT_FALSE(HasText(typed, "[6")) << typed;
+}
+
 // ---------------------------------------------------------------------------
 // Debian's telnet in a tmux pane: the keys as tmux sends them for the pane's
 // cursor mode (ESC [ A or ESC O A; Home, End and the pages as CSI n ~).
@@ -414,6 +451,20 @@ TEST(FirstMinute, ACallerGivenOneMinuteSeesTheMenuAndIsDroppedAtTheFirstMinuteCh
       << door.caller().screen().Dump();
   const ExitStatus status = door.WaitExit(40000);
   EXPECT_TRUE(EndedWith(door, status, 2, 2));
+}
+
+TEST(FirstMinute, ACallerGivenNoMinutesIsDroppedAtOnce) {
+  if (!HaveFaketime()) GTEST_SKIP() << "faketime is not installed (make test installs it)";
+  BbsFixture bbs;
+  DorinfoFile dorinfo;
+  dorinfo.minutes = "0";
+  WriteLibrary(bbs, dorinfo);
+  DoorOptions options;
+  options.prefix = ClockFrom("2026-01-01 12:00:05", 1);
+  Door door(bbs, options);
+  const ExitStatus status = door.WaitExit(20000);
+  EXPECT_TRUE(EndedWith(door, status, 2, 2));
+  EXPECT_FALSE(HasText(door.caller().received(), "Enter your choice"));
 }
 
 TEST(FirstMinute, TheFirstHeaderShowsTheMinutesTheDropFileGave) {

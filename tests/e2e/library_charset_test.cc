@@ -27,11 +27,11 @@ const std::string kDoubleLine = "\xE2\x95\x90";  // U+2550 in UTF-8
 const std::string kHeader = "Caf\xC3\xA9 " + Repeat(kDoubleLine, 40) + " Help";
 const std::string kHeaderCp437 = "Caf\x82 " + std::string(40, '\xCD') + " Help";
 
-const std::string kRules =
-    "  Caf\xC3\xA9 rules\r\n" + Repeat(kDoubleLine, 20) +
-    "\r\n"
-    "Be nice \xE2\x80\x94 \xE2\x80\x9C" "please\xE2\x80\x9D.\r\n"
-    "Go \xE2\x86\x92 there \xE2\x80\xA2 now\r\n";
+const std::string kRules = "  Caf\xC3\xA9 rules\r\n" + Repeat(kDoubleLine, 20) +
+                           "\r\n"
+                           "Be nice \xE2\x80\x94 \xE2\x80\x9C"
+                           "please\xE2\x80\x9D.\r\n"
+                           "Go \xE2\x86\x92 there \xE2\x80\xA2 now\r\n";
 
 void WriteLibrary(const BbsFixture& bbs, const DorinfoFile& dorinfo, const char* charset) {
   ConfigFile config = bbs.DefaultConfig();
@@ -39,7 +39,9 @@ void WriteLibrary(const BbsFixture& bbs, const DorinfoFile& dorinfo, const char*
   bbs.Write("TAVLIN.CFG", config.Text() + "Find = on\r\nLibrary-charset = " + charset + "\r\n");
   bbs.WriteDorinfo(dorinfo);
   bbs.WriteExitInfo(ExitInfoBytes(kExitInfoRa1));
-  bbs.WriteCatalogue({{"RULES", "Caf\xC3\xA9 rules \xE2\x80\x94 read \xE2\x80\x9C" "first\xE2\x80\x9D"},
+  bbs.WriteCatalogue({{"RULES",
+                       "Caf\xC3\xA9 rules \xE2\x80\x94 read \xE2\x80\x9C"
+                       "first\xE2\x80\x9D"},
                       {"OLDART", "Old art in CP437"}});
   bbs.WriteTopic("RULES.ANS", kRules);
   bbs.WriteTopic("RULES.ASC", kRules + "Hello \x0BW, welcome.\r\n");
@@ -74,7 +76,8 @@ TEST(LibraryCharsetEndToEnd, Cp437CallerSeesTheCp437BytesAndFallbacks) {
     const std::string art = std::string(charset) == "auto" ? "Art \xB0\xB1\xB2\xDB" : "Art ????";
     ASSERT_TRUE(caller.WaitUntil([&](const CallerScreen& x) { return x.RowTrimmed(2) == art; }))
         << s.Dump();
-    ASSERT_TRUE(door.RunSteps({{"", "T"}, {"[F] to find, or [E] to exit", "E"}, {"Are you sure", "Y"}}))
+    ASSERT_TRUE(
+        door.RunSteps({{"", "T"}, {"[F] to find, or [E] to exit", "E"}, {"Are you sure", "Y"}}))
         << door.Describe();
     EXPECT_TRUE(EndedWith(door, door.WaitExit(), 0, 0));
   }
@@ -97,7 +100,8 @@ TEST(LibraryCharsetEndToEnd, Utf8CallerSeesTheGlyphs) {
   EXPECT_NE(got.find(Repeat(kDoubleLine, 20)), std::string::npos);
   EXPECT_NE(got.find("Be nice - \"please\"."), std::string::npos);
   EXPECT_NE(got.find("Go -> there * now"), std::string::npos);
-  ASSERT_TRUE(door.RunSteps({{"", "T"}, {"[F] to find, or [E] to exit", "E"}, {"Are you sure", "Y"}}))
+  ASSERT_TRUE(
+      door.RunSteps({{"", "T"}, {"[F] to find, or [E] to exit", "E"}, {"Are you sure", "Y"}}))
       << door.Describe();
   EXPECT_TRUE(EndedWith(door, door.WaitExit(), 0, 0));
 }
@@ -135,7 +139,8 @@ TEST(LibraryCharsetEndToEnd, Utf8CallerSearchesForCafe) {
   options.args = {"--charset=utf8"};
   Door door(bbs, options);
   Caller& caller = door.caller();
-  ASSERT_TRUE(door.RunSteps({{"[F] to find, or [E] to exit", "F"}, {"Find what? ", "caf\xC3\xA9\r"}}))
+  ASSERT_TRUE(
+      door.RunSteps({{"[F] to find, or [E] to exit", "F"}, {"Find what? ", "caf\xC3\xA9\r"}}))
       << door.Describe();
   ASSERT_TRUE(caller.WaitForBytes("[E] to go back")) << door.Describe();
   const std::string& got = caller.received();
@@ -143,7 +148,28 @@ TEST(LibraryCharsetEndToEnd, Utf8CallerSearchesForCafe) {
   EXPECT_NE(got.find("  1. House rules"), std::string::npos) << door.Describe();
   EXPECT_EQ(got.find("Old art in CP437", got.find("Topics with:")), std::string::npos)
       << door.Describe();
-  ASSERT_TRUE(door.RunSteps({{"", "E"}, {"[F] to find, or [E] to exit", "E"}, {"Are you sure", "Y"}}))
+  ASSERT_TRUE(
+      door.RunSteps({{"", "E"}, {"[F] to find, or [E] to exit", "E"}, {"Are you sure", "Y"}}))
+      << door.Describe();
+  EXPECT_TRUE(EndedWith(door, door.WaitExit(), 0, 0));
+}
+
+// A start topic named on the command line is read in the library's set too,
+// and DEBUG shows the sysop the decoded header.
+TEST(LibraryCharsetEndToEnd, StartTopicAndDebugDisplay) {
+  BbsFixture bbs;
+  WriteLibrary(bbs, DorinfoFile(), "auto");
+  DoorOptions options;
+  options.args = {"DEBUG", "RULES"};
+  options.local_keys = "\r";
+  Door door(bbs, options);
+  Caller& caller = door.caller();
+  ASSERT_TRUE(door.WaitForOut("Menu Header Text: " + kHeaderCp437)) << door.Describe();
+  ASSERT_TRUE(caller.WaitUntil([](const CallerScreen& x) {
+    return x.Contains("[T] for Topics") && x.RowTrimmed(2) == "  Caf\x82 rules";
+  })) << door.Describe();
+  ASSERT_TRUE(
+      door.RunSteps({{"", "T"}, {"[F] to find, or [E] to exit", "E"}, {"Are you sure", "Y"}}))
       << door.Describe();
   EXPECT_TRUE(EndedWith(door, door.WaitExit(), 0, 0));
 }

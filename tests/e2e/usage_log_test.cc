@@ -42,7 +42,8 @@ bool WholeLine(const std::string& line) {
   static const std::regex kLine(
       "\\{\"time\":\"[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}[+-][0-9]{2}:[0-9]{2}\","
       "\"node\":[0-9]+,\"call\":\"[0-9]+\",\"event\":\"[a-z-]+\""
-      "(,\"[a-z]+\":(\"([^\"\\\\\\x00-\\x1f]|\\\\[\"\\\\/bfnrt]|\\\\u[0-9a-f]{4})*\"|-?[0-9]+))*\\}");
+      "(,\"[a-z]+\":(\"([^\"\\\\\\x00-\\x1f]|\\\\[\"\\\\/"
+      "bfnrt]|\\\\u[0-9a-f]{4})*\"|-?[0-9]+))*\\}");
   return std::regex_match(line, kLine);
 }
 
@@ -83,7 +84,8 @@ std::string Brief(const std::string& line) {
 }
 
 // The lines of one call (its call field), in order.
-std::vector<std::string> CallBriefs(const std::vector<std::string>& lines, const std::string& call) {
+std::vector<std::string> CallBriefs(const std::vector<std::string>& lines,
+                                    const std::string& call) {
   std::vector<std::string> briefs;
   for (const std::string& line : lines) {
     if (Field(line, "call") == call) briefs.push_back(Brief(line));
@@ -104,8 +106,8 @@ std::vector<std::string> Calls(const std::vector<std::string>& lines) {
 // Three topics, Find on, the log in the door's directory (or `log`).
 void WriteLibrary(const BbsFixture& bbs, const DorinfoFile& dorinfo,
                   const std::string& log = "usage.log", const std::string& more = "") {
-  bbs.Write("TAVLIN.CFG", bbs.DefaultConfig().Text() + "\r\nFind = on\r\nLog = " + log + "\r\n" +
-                              more);
+  bbs.Write("TAVLIN.CFG",
+            bbs.DefaultConfig().Text() + "\r\nFind = on\r\nLog = " + log + "\r\n" + more);
   bbs.WriteDorinfo(dorinfo);
   bbs.WriteExitInfo(ExitInfoBytes(kExitInfoRa1));
   bbs.WriteCatalogue(
@@ -237,13 +239,12 @@ TEST(UsageLogEndToEnd, ThreeCallsWriteTheirEventsAndTheReportNamesThem) {
   EXPECT_NE(out.find("Topics no call opened (1 of 3 in the library)\n  RULES        House rules\n"),
             std::string::npos)
       << out;
-  EXPECT_NE(out.find("Searches that found nothing (1 different, of 2 searches)"),
-            std::string::npos)
+  EXPECT_NE(out.find("Searches that found nothing (1 different, of 2 searches)"), std::string::npos)
       << out;
   EXPECT_NE(out.find("  zzqx\n"), std::string::npos) << out;
-  for (const char* end : {"       0  left                        1\n",
-                          "       1  carrier lost                1\n",
-                          "       2  time limit                  1\n"}) {
+  for (const char* end :
+       {"       0  left                        1\n", "       1  carrier lost                1\n",
+        "       2  time limit                  1\n"}) {
     EXPECT_NE(out.find(end), std::string::npos) << end << out;
   }
   for (const std::string& line : Split(out)) {
@@ -326,13 +327,15 @@ struct WayOut {
   const char* what;
   std::function<void(BbsFixture&, DoorOptions&)> setup;
   std::function<void(Door&)> run;
-  int status;       // the process's exit status
-  int code;         // the exit code raised
+  int status;  // the process's exit status
+  int code;    // the exit code raised
   const char* reason;
   bool topic_left;  // a topic-left line just before the end
 };
 
-void LeaveFromTheMenu(Door& door) { ASSERT_TRUE(door.RunSteps(ShortCall())) << door.Describe(); }
+void LeaveFromTheMenu(Door& door) {
+  ASSERT_TRUE(door.RunSteps(ShortCall())) << door.Describe();
+}
 
 void HangUpInTheViewer(Door& door) {
   ASSERT_TRUE(door.RunSteps({{kMenuPrompt, "\r"}, {"[T] for Topics", ""}})) << door.Describe();
@@ -344,7 +347,9 @@ void HangUpAtTheMenu(Door& door) {
   door.caller().Hangup();
 }
 
-void SpeedUp(BbsFixture&, DoorOptions& options) { options.prefix = SpedUpClock(60); }
+void SpeedUp(BbsFixture&, DoorOptions& options) {
+  options.prefix = SpedUpClock(60);
+}
 
 class EndEvents : public ::testing::TestWithParam<WayOut> {};
 
@@ -361,8 +366,8 @@ TEST_P(EndEvents, TheCallEndIsLoggedWithItsCodeAndStatus) {
   EXPECT_TRUE(EndedWith(door, status, w.status, w.code));
   const std::vector<std::string> lines = LogLines(bbs);
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(Brief(lines.back()), "call-end code=" + std::to_string(w.code) + " status=" +
-                                     std::to_string(w.status) + " reason=" + w.reason);
+  EXPECT_EQ(Brief(lines.back()), "call-end code=" + std::to_string(w.code) +
+                                     " status=" + std::to_string(w.status) + " reason=" + w.reason);
   if (w.topic_left) {
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(Field(lines[lines.size() - 2], "event"), "topic-left");
@@ -550,35 +555,38 @@ TEST_P(UnwritableLog, TheCallGoesOnAndTheSysopIsToldOnce) {
 // The door runs in a mount namespace of its own, on a small tmpfs the
 // script fills or makes read-only first.
 std::vector<std::string> OnPrivateMount(const std::string& dir, const std::string& then) {
-  return {"unshare", "-m", "sh", "-c",
-          "mount -t tmpfs -o size=16k none '" + dir + "' && " + then + " && exec \"$@\"", "door"};
+  return {"unshare",
+          "-m",
+          "sh",
+          "-c",
+          "mount -t tmpfs -o size=16k none '" + dir + "' && " + then + " && exec \"$@\"",
+          "door"};
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, UnwritableLog,
-    ::testing::Values(
-        BadLog{"ADirectory", "logs", "Is a directory", false,
-               [](BbsFixture& bbs, DoorOptions&) { bbs.MakeDir("logs"); }},
-        BadLog{"AFifoNobodyReads", "fifo", "No such device or address", false,
-               [](BbsFixture& bbs, DoorOptions&) {
-                 ASSERT_EQ(::mkfifo(bbs.Path("fifo").c_str(), 0644), 0);
-               }},
-        BadLog{"AMissingDirectory", "gone/usage.log", "No such file or directory", false,
-               [](BbsFixture&, DoorOptions&) {}},
-        BadLog{"AFullFileSystem", "full/usage.log", "No space left on device", true,
-               [](BbsFixture& bbs, DoorOptions& options) {
-                 bbs.MakeDir("full");
-                 options.prefix = OnPrivateMount(
-                     bbs.Path("full"),
-                     "{ dd if=/dev/zero of='" + bbs.Path("full/fill") +
-                         "' bs=1k count=64 2>/dev/null; true; }");
-               }},
-        BadLog{"AReadOnlyFileSystem", "ro/usage.log", "Read-only file system", true,
-               [](BbsFixture& bbs, DoorOptions& options) {
-                 bbs.MakeDir("ro");
-                 options.prefix =
-                     OnPrivateMount(bbs.Path("ro"), "mount -o remount,ro '" + bbs.Path("ro") + "'");
-               }}),
+    ::testing::Values(BadLog{"ADirectory", "logs", "Is a directory", false,
+                             [](BbsFixture& bbs, DoorOptions&) { bbs.MakeDir("logs"); }},
+                      BadLog{"AFifoNobodyReads", "fifo", "No such device or address", false,
+                             [](BbsFixture& bbs, DoorOptions&) {
+                               ASSERT_EQ(::mkfifo(bbs.Path("fifo").c_str(), 0644), 0);
+                             }},
+                      BadLog{"AMissingDirectory", "gone/usage.log", "No such file or directory",
+                             false, [](BbsFixture&, DoorOptions&) {}},
+                      BadLog{"AFullFileSystem", "full/usage.log", "No space left on device", true,
+                             [](BbsFixture& bbs, DoorOptions& options) {
+                               bbs.MakeDir("full");
+                               options.prefix =
+                                   OnPrivateMount(bbs.Path("full"),
+                                                  "{ dd if=/dev/zero of='" + bbs.Path("full/fill") +
+                                                      "' bs=1k count=64 2>/dev/null; true; }");
+                             }},
+                      BadLog{"AReadOnlyFileSystem", "ro/usage.log", "Read-only file system", true,
+                             [](BbsFixture& bbs, DoorOptions& options) {
+                               bbs.MakeDir("ro");
+                               options.prefix = OnPrivateMount(
+                                   bbs.Path("ro"), "mount -o remount,ro '" + bbs.Path("ro") + "'");
+                             }}),
     [](const ::testing::TestParamInfo<BadLog>& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -120,7 +120,37 @@ TEST_F(Install, ManRendersTheInstalledPage) {
   EXPECT_EQ(man.err, "");
   EXPECT_NE(man.out.find("tavlin - help-file door for bulletin-board systems"), std::string::npos)
       << man.out;
-  EXPECT_EQ(ReadFile(page), ReadFile(std::string(TAVLIN_SOURCE_DIR) + "/docs/tavlin.1"));
+  // The guide and the sample library are named where they were installed.
+  const std::string text = ReadFile(page);
+  EXPECT_NE(text.find(".I /opt/tavlin/share/doc/tavlin/README.md\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(".I /opt/tavlin/share/doc/tavlin/examples/README.md\n"), std::string::npos);
+  EXPECT_NE(text.find("sh /opt/tavlin/share/doc/tavlin/demo/run\\-demo.sh tavlin"),
+            std::string::npos);
+  EXPECT_EQ(text.find("/usr/share/doc"), std::string::npos);
+  EXPECT_EQ(text.find("instead of\n.IR /usr ."), std::string::npos);
+  // Otherwise the page as written.
+  std::string expected = ReadFile(std::string(TAVLIN_SOURCE_DIR) + "/docs/tavlin.1");
+  const std::string sentence =
+      "Under\n.B make install\nthe prefix is\n.I /usr/local\ninstead of\n.IR /usr .\n";
+  ASSERT_NE(expected.find(sentence), std::string::npos);
+  expected.erase(expected.find(sentence), sentence.size());
+  for (size_t at; (at = expected.find("/usr/share/doc/tavlin")) != std::string::npos;) {
+    expected.replace(at, 4, "/opt/tavlin");
+  }
+  EXPECT_EQ(text, expected);
+}
+
+// The sample library's README in the installed tree speaks of the installed
+// tree: the demonstration script beside it, no tools of the source tree.
+TEST_F(Install, SampleReadmeIsTrueForTheInstalledTree) {
+  const std::string readme = ReadFile(Doc() + "/examples/README.md");
+  EXPECT_NE(readme.find("`sh ../demo/run-demo.sh tavlin`"), std::string::npos) << readme;
+  for (const char* source_only :
+       {"make-examples.py", "topics.py", "make demo", "build/tavlin", "examples/run-demo.sh",
+        "make screenshots", "<!--", "-->"}) {
+    EXPECT_EQ(readme.find(source_only), std::string::npos) << source_only;
+  }
+  EXPECT_NE(readme.find("## Setting up TAVLIN.CFG"), std::string::npos);
 }
 
 }  // namespace

@@ -118,6 +118,7 @@ TEST_F(Systemd, UnitsRunTheInstalledDoorOnTheConnection) {
       {"StandardInput", "socket"},
       {"StandardOutput", "socket"},
       {"StandardError", "journal"},
+      {"Environment", "LC_CTYPE=C.UTF-8"},
       {"User", "tavlin"},
       {"WorkingDirectory", "/srv/bbs/doors/tavlin"},
       {"NoNewPrivileges", "yes"},
@@ -259,17 +260,17 @@ TEST_F(Systemd, ServiceCommandLineTakesATelnetCall) {
   // few tries.
   for (int attempt = 0; attempt < 5 && port < 0; ++attempt) {
     const int candidate = FreePort();
-    std::vector<std::string> argv = {"systemd-socket-activate",
-                                     "--accept",
-                                     "--inetd",
-                                     "-l",
-                                     "127.0.0.1:" + std::to_string(candidate),
-                                     "env",
-                                     "-C",
-                                     cwd};
+    std::vector<std::string> argv = {"systemd-socket-activate", "--accept", "--inetd", "-l",
+                                     "127.0.0.1:" + std::to_string(candidate)};
+    // The unit's environment, as systemd gives it to the service (the
+    // test's own locale is not passed on).
+    const std::string environment = UnitValue(service, "Environment");
+    if (!environment.empty()) argv.push_back("--setenv=" + environment);
+    for (const char* w : {"env", "-C"}) argv.push_back(w);
+    argv.push_back(cwd);
     for (const std::string& w : Words(exec)) argv.push_back(w);
     activate.reset(new Spawned());
-    ASSERT_TRUE(activate->Start(argv, {"LANG=C.UTF-8"})) << "systemd-socket-activate";
+    ASSERT_TRUE(activate->Start(argv, {})) << "systemd-socket-activate";
     if (activate->WaitForError("Listening on")) port = candidate;
   }
   ASSERT_GT(port, 0) << activate->err_text();
@@ -297,7 +298,8 @@ TEST_F(Systemd, ServiceCommandLineTakesATelnetCall) {
       << activate->err_text();
   // The exit message went to standard error (the journal under systemd),
   // not to the caller.
-  EXPECT_NE(activate->err_text().find("Normal Termination"), std::string::npos)
+  // In UTF-8 for the journal, whatever locale the machine has.
+  EXPECT_NE(activate->err_text().find("\xE2\x96\xA0 Normal Termination\n"), std::string::npos)
       << activate->err_text();
 }
 

@@ -153,7 +153,9 @@ TEST_F(MenuTest, CursorKeysMoveTheBarAndTurnThePage) {
     EXPECT_EQ(screen.Row(4), Row(c.first));
     EXPECT_EQ(screen.Attr(2, c.bar_row), kBarAttr);
     for (int r = 4; r <= 20; ++r) {
-      if (r != c.bar_row) EXPECT_NE(screen.Attr(2, r), kBarAttr) << "row " << r;
+      if (r != c.bar_row) {
+        EXPECT_NE(screen.Attr(2, r), kBarAttr) << "row " << r;
+      }
     }
     EXPECT_EQ(Count(Sent(), "Error in user input!"), 0u);
     EXPECT_EQ(Count(Sent(), "Enter File Number"), 0u);

@@ -31,8 +31,7 @@ class Recorder : public UsageEvents {
                      std::to_string(s.LineCount));
     stays.push_back(s);
   }
-  void CatalogueEntered(const std::string& catalogue, const std::string& from,
-                        int entry) override {
+  void CatalogueEntered(const std::string& catalogue, const std::string& from, int entry) override {
     events.push_back("catalogue " + catalogue + " from '" + from + "':" + std::to_string(entry));
   }
   void Searched(const std::string& words, int found) override {
@@ -78,7 +77,7 @@ TEST_F(UsageEventsTest, TheTopicIsLeftOnEveryWayOutOfTheViewer) {
     const char* what;
     std::string keys;
     int drop_after_ms;  // the carrier goes this long into the wait; -1: it stays
-    int code;        // the Halt that ends it; -1: none
+    int code;           // the Halt that ends it; -1: none
     int furthest;
   } cases[] = {
       {"T back to the menu", "3T", -1, -1, 42},

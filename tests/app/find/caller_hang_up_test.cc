@@ -239,4 +239,58 @@ TEST_F(MessageHangUpTest, AHangUpWhileAHugeTopicIsSizedEndsTheDoor) {
   ClosePort();
 }
 
+// A fake clock that reads what the caller receives at every look at the
+// line, notes how much of the files this process had read when `message`
+// first arrived, and then hangs the caller up.
+class SeenClock : public dos::FakeClock {
+ public:
+  SeenClock() : FakeClock({2024, 3, 14}, {12, 0, 30, 0}) {}
+  int caller = -1;
+  std::string message;
+  std::string received;
+  long long read_when_seen = -1;
+
+  int Poll(pollfd* fds, int count, int timeout_ms) override {
+    if (caller >= 0) {
+      char buf[4096];
+      ssize_t n;
+      while ((n = read(caller, buf, sizeof buf)) > 0) received.append(buf, static_cast<size_t>(n));
+      if (received.find(message) != std::string::npos) {
+        read_when_seen = BytesRead();
+        close(caller);
+        caller = -1;
+      }
+    }
+    return FakeClock::Poll(fds, count, timeout_ms);
+  }
+};
+
+// "Sizing File..." reaches the caller before a huge topic is sized, not
+// after: a caller who sees nothing for the whole sizing would think the
+// line dead. The caller hangs up on seeing it, and the door ends there.
+TEST_F(MessageHangUpTest, TheSizingMessageReachesTheCallerBeforeTheSizing) {
+  const long long kHuge = 1LL << 30;
+  {
+    std::ofstream out(dir.File("WELCOME.ANS"), std::ios::binary | std::ios::trunc);
+  }
+  ASSERT_EQ(truncate(dir.File("WELCOME.ANS").c_str(), kHuge), 0);
+  if (BytesRead() < 0) GTEST_SKIP() << "no /proc/self/io here";
+  SeenClock clock;
+  dos::SetClock(&clock);
+  const int caller = TcpPair(&door_fd);
+  if (caller < 0) GTEST_SKIP() << "no TCP loopback here";
+  clock.caller = caller;
+  clock.message = "Sizing File...";
+  fossil::LoadDriver(fossil::MakeSocketDriver(door_fd));
+  ASSERT_TRUE(OpenPort());
+  ASSERT_EQ(write(caller, "1\r", 2), 2);
+  const long long before = BytesRead();
+  const int code = HaltCode([] { TopicMenu(); });
+  EXPECT_EQ(code, 1);
+  ASSERT_GE(clock.read_when_seen, 0) << "the message never came: " << clock.received;
+  EXPECT_LT(clock.read_when_seen - before, 64LL << 20);
+  ClosePort();
+  dos::SetClock(&hang_up_clock);
+}
+
 }  // namespace

@@ -30,6 +30,7 @@ TEST_F(ConfigSettingsTest, SettingLinesAfterTheSixthNumber) {
     std::string after;  // what follows the six numbers
     bool find;
     const char* charset;
+    const char* library = "";  // Library-charset
   } cases[] = {
       {"none", "", false, ""},
       {"on", "Find = on\r\n", true, ""},
@@ -44,6 +45,10 @@ TEST_F(ConfigSettingsTest, SettingLinesAfterTheSixthNumber) {
       {"charset", "Charset = UTF8\r\n", false, "utf8"},
       {"charset auto and find", "charset=auto\r\nFind = on\r\n", true, "auto"},
       {"bad charset", "Charset = latin1\r\n", false, ""},
+      // The library's set is a setting of its own: it leaves the caller's alone.
+      {"library charset", "Library-charset = UTF8\r\n", false, "", "utf8"},
+      {"both", "library-charset=auto\r\nCharset = cp437\r\n", false, "cp437", "auto"},
+      {"bad library charset", "Library-charset = latin1\r\n", false, "", ""},
       {"no line end at the end", "Find = on", true, ""},
       {"after a Ctrl-Z nothing is read",
        "\x1A"
@@ -57,6 +62,7 @@ TEST_F(ConfigSettingsTest, SettingLinesAfterTheSixthNumber) {
     ASSERT_TRUE(Read(kHead + kNumbers + c.after));
     EXPECT_EQ(Config.FindOn, c.find);
     EXPECT_EQ(Config.Charset, c.charset);
+    EXPECT_EQ(Config.LibraryCharset, c.library);
     EXPECT_EQ(Config.HeaderColor, 15);
   }
 }

@@ -39,7 +39,10 @@ TEST_F(LibraryCharsetTest, AutoDecision) {
       {"pure ASCII", "Hello\r\n\x1B[1mWorld\x1B[0m\r\n", false},
       {"empty", "", false},
       {"CP437 box art", kBox, false},
-      {"CP437 letters", "Caf\x82 cr\x8Ame br\x81l\x82" "e\r\n", false},
+      {"CP437 letters",
+       "Caf\x82 cr\x8Ame br\x81l\x82"
+       "e\r\n",
+       false},
       {"UTF-8 text", "Caf\xC3\xA9 rules\r\n\xE2\x95\x90\xE2\x95\x90\r\n", true},
       {"a byte-order mark, ASCII after it", "\xEF\xBB\xBFHello\r\n", true},
       // CD BB is valid UTF-8 (a Greek letter): art that happens to be valid
@@ -87,7 +90,8 @@ TEST_F(LibraryCharsetTest, MenuHeaderDecodedBeforeTheCut) {
       {"no setting: bytes as they are, cut at 128", utf8, "", utf8.substr(0, 128)},
       {"cp437", utf8, "Library-charset = cp437\r\n", utf8.substr(0, 128)},
       {"cut at 128 characters", long_utf8, "Library-charset = utf8\r\n", std::string(128, '\x82')},
-      {"auto, a CP437 header", "Caf\x82 \xCD\xCD", "Library-charset = auto\r\n", "Caf\x82 \xCD\xCD"},
+      {"auto, a CP437 header", "Caf\x82 \xCD\xCD", "Library-charset = auto\r\n",
+       "Caf\x82 \xCD\xCD"},
       {"an empty header", "", "Library-charset = utf8\r\n", "Tavlin!"},
   };
   for (const Case& c : cases) {
@@ -132,7 +136,10 @@ TEST_F(LibraryCharsetTest, CatalogueDescriptionsDecodedAfterTheNameColumns) {
 // once-through reader alike, while the index still counts raw lines.
 TEST_F(LibraryCharsetTest, TopicLinesDecodedBeforeTheCut) {
   const std::string wide = Repeat("\xC3\xA9", 300);
-  const std::string text = "\xEF\xBB\xBF" "Caf\xC3\xA9\r\n" + wide + "\r\nGo \xE2\x86\x92 \x1B[1mon\r\n";
+  const std::string text =
+      "\xEF\xBB\xBF"
+      "Caf\xC3\xA9\r\n" +
+      wide + "\r\nGo \xE2\x86\x92 \x1B[1mon\r\n";
   dir.Write("TOPIC.ANS", text);
   const std::vector<std::string> expected = {"Caf\x82", std::string(255, '\x82'),
                                              "Go -> \x1B[1mon"};
@@ -153,7 +160,9 @@ TEST_F(LibraryCharsetTest, TopicLinesDecodedBeforeTheCut) {
   Config.LibraryCharset = "cp437";
   TopicLines lines;
   OpenTopicLines(dir.File("TOPIC.ANS"), &lines);
-  EXPECT_EQ(ReadLineAt(&lines, 0), "\xEF\xBB\xBF" "Caf\xC3\xA9");
+  EXPECT_EQ(ReadLineAt(&lines, 0),
+            "\xEF\xBB\xBF"
+            "Caf\xC3\xA9");
   EXPECT_EQ(ReadLineAt(&lines, 1), wide.substr(0, 255));
   Config.LibraryCharset = "";
 }

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <fstream>
+#include <random>
+
 #include "platform/dos/exit.h"
 #include "platform/dos/files.h"
 #include "support/temp_dir.h"
@@ -146,6 +151,97 @@ TEST(LineIndex, SizingLooksOnceABlockAndStopsWhenTheLookRaises) {
     EXPECT_EQ(h.code, 1);
   }
   EXPECT_EQ(looks, 3);
+}
+
+// Jumps in any order (a page after End, PgUp, Home, a search's line) read
+// the same lines as reading the file as text from its start, with the
+// cursor left anywhere by the reads before.
+TEST(LineIndex, JumpsInAnyOrderReadTheLinesOfTextReading) {
+  TempDir dir;
+  std::mt19937 random(20);
+  const char pieces[] = {'\r', '\n', 'a', 'b', '\x1A'};
+  for (int round = 0; round < 200; ++round) {
+    std::string text;
+    const int size = static_cast<int>(random() % 600);
+    for (int i = 0; i < size; ++i) {
+      const unsigned pick = random() % 100;
+      if (pick < 2) {
+        text += pieces[4];
+      } else if (pick < 3) {
+        text += std::string(260 + random() % 300, 'x');
+      } else {
+        text += pieces[pick % 4];
+      }
+    }
+    SCOPED_TRACE(round);
+    dir.Write("T", text);
+    const std::vector<std::string> want = ReadAsText(dir.File("T"));
+    for (const TopicIndexShape& shape : kShapes) {
+      TopicLines lines;
+      lines.shape = shape;
+      OpenTopicLines(dir.File("T"), &lines);
+      ASSERT_EQ(LineCount(lines), static_cast<int32_t>(want.size()));
+      if (want.empty()) continue;
+      for (int read = 0; read < 60; ++read) {
+        int32_t i = static_cast<int32_t>(random() % want.size());
+        const int run = static_cast<int>(random() % 4);
+        for (int k = 0; k <= run && i < static_cast<int32_t>(want.size()); ++k, ++i) {
+          ASSERT_EQ(ReadLineAt(&lines, i), want[i]) << "line " << i;
+        }
+      }
+    }
+  }
+}
+
+// The bytes this process has read so far (/proc/self/io); -1 when unknown.
+long long BytesRead() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  long long value = 0;
+  while (io >> key >> value) {
+    if (key == "rchar:") return value;
+  }
+  return -1;
+}
+
+// A page with a huge line (a sparse 256 MiB of NULs) reads the bytes it
+// shows, not the whole line: the line after it starts at a checkpoint, and
+// the last line needs no end at all. Home, End and a page redrawn cost what
+// any page costs.
+TEST(LineIndex, AHugeLineIsNotReadToItsEndForAPage) {
+  const long long kHuge = 256LL << 20;
+  TempDir dir;
+  struct Case {
+    const char* name;
+    std::string after;  // what follows the huge line
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"lines after it", "\r\nsecond\r\nthird\r\n", {"second", "third"}},
+      {"the last line", "", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      std::ofstream out(dir.File("T"), std::ios::binary | std::ios::trunc);
+    }
+    ASSERT_EQ(truncate(dir.File("T").c_str(), kHuge), 0);
+    {
+      std::ofstream out(dir.File("T"), std::ios::binary | std::ios::app);
+      out << c.after;
+    }
+    TopicLines lines;
+    OpenTopicLines(dir.File("T"), &lines);
+    ASSERT_EQ(LineCount(lines), static_cast<int32_t>(1 + c.lines.size()));
+    const long long before = BytesRead();
+    if (before < 0) GTEST_SKIP() << "no /proc/self/io here";
+    for (int page = 0; page < 4; ++page) {
+      EXPECT_EQ(ReadLineAt(&lines, 0), std::string(255, '\0'));
+      for (size_t i = 0; i < c.lines.size(); ++i) {
+        EXPECT_EQ(ReadLineAt(&lines, static_cast<int32_t>(i + 1)), c.lines[i]);
+      }
+    }
+    EXPECT_LT(BytesRead() - before, 4LL << 20);
+  }
 }
 
 TEST(LineIndex, MissingFileIsRunTimeError2) {

@@ -38,7 +38,8 @@ TEST(LogLine, HostileTextStaysInsideItsFieldAndReadsBack) {
       {std::string("nul\0del\x7F", 8), "nul\\u0000del\\u007f", std::string("nul\0del\x7F", 8)},
       {"\x82t\x82 \xFE", "\xC3\xA9t\xC3\xA9 \xE2\x96\xA0", "\xC3\xA9t\xC3\xA9 \xE2\x96\xA0"},
       // A name that tries to close its string and start an event of its own.
-      {"x\",\"event\":\"call-end\",\"code\":\"0", "x\\\",\\\"event\\\":\\\"call-end\\\",\\\"code\\\":\\\"0",
+      {"x\",\"event\":\"call-end\",\"code\":\"0",
+       "x\\\",\\\"event\\\":\\\"call-end\\\",\\\"code\\\":\\\"0",
        "x\",\"event\":\"call-end\",\"code\":\"0"},
   };
   for (const Case& c : cases) {
@@ -60,8 +61,8 @@ TEST(LogLine, HostileTextStaysInsideItsFieldAndReadsBack) {
 
 TEST(LogLine, TheReaderTakesFlatObjectsOfStringsAndNumbers) {
   LogRecord record;
-  ASSERT_TRUE(ParseLogLine(
-      " { \"a\" : \"x\\ty\\u00e9\\ud83d\\ude00\\/\" , \"n\":-42,\"z\":0 }\r", &record));
+  ASSERT_TRUE(ParseLogLine(" { \"a\" : \"x\\ty\\u00e9\\ud83d\\ude00\\/\" , \"n\":-42,\"z\":0 }\r",
+                           &record));
   ASSERT_EQ(record.size(), 3u);
   EXPECT_EQ(*record.Get("a"), "x\ty\xC3\xA9\xF0\x9F\x98\x80/");
   int64_t n = 0;

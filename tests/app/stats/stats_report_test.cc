@@ -89,8 +89,9 @@ TEST(StatsReport, TheSections) {
             std::string::npos)
       << report;
   // A topic opened once of nine: a bar of a ninth.
-  EXPECT_NE(report.find(" " + std::string(4, '#') + std::string(36, ' ') + "       1            -\n"),
-            std::string::npos)
+  EXPECT_NE(
+      report.find(" " + std::string(4, '#') + std::string(36, ' ') + "       1            -\n"),
+      std::string::npos)
       << report;
   // The library's topic no call opened, its description harmless.
   EXPECT_NE(report.find("Topics no call opened (1 of 2 in the library)\n"
@@ -100,8 +101,7 @@ TEST(StatsReport, TheSections) {
   EXPECT_NE(report.find("Searches that found nothing (1 different, of 1 searches)"),
             std::string::npos);
   EXPECT_NE(report.find("       1  2026-12-20 10:00  ?t? Evil"), std::string::npos) << report;
-  EXPECT_NE(report.find("       0  Evil???\"x?]0;pwn??[2        3\n"), std::string::npos)
-      << report;
+  EXPECT_NE(report.find("       0  Evil???\"x?]0;pwn??[2        3\n"), std::string::npos) << report;
   EXPECT_NE(report.find("Calls a day, 2026-11-21 to 2026-12-20\n"), std::string::npos) << report;
 }
 
@@ -120,7 +120,10 @@ TEST(StatsReport, BlockCharactersUnderUtf8) {
 TEST(StatsReport, ShownTextCutsByCharacters) {
   EXPECT_EQ(ShownText("\xC3\xA9t\xC3\xA9", 2, true), "\xC3\xA9t");
   EXPECT_EQ(ShownText("\xC3\xA9t\xC3\xA9", 2, false), "?t");
-  EXPECT_EQ(ShownText("a\xC2\x9B" "b", 10, true), "a?b");  // a C1 control (CSI)
+  EXPECT_EQ(ShownText("a\xC2\x9B"
+                      "b",
+                      10, true),
+            "a?b");  // a C1 control (CSI)
   EXPECT_EQ(ShownText("\xFF\xC3", 10, true), "??");
   EXPECT_EQ(ShownWidth("\xC3\xA9t\xC3\xA9", 10, true), 3u);
 }

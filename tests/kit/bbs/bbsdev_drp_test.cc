@@ -155,6 +155,18 @@ TEST_F(BbsdevDrpTest, DamagedFilesAreRefusedWithTheirLine) {
       {"nine lines", nine, "line 10: missing: the file has 9 lines of 19"},
       {"empty file", {}, "line 1: the file is empty"},
       {"unknown comm type", With(2, "telnet"), "line 2: unknown comm type 'telnet'"},
+      // The refusal goes to the sysop's terminal: no control byte of the file in it.
+      {"controls in the version", With(1, "\x1B]0;x\a2.0\x7F"),
+       "line 1: version '?]0;x?2.0?' is not 1.x"},
+      {"controls in the comm type", With(2, "\x1B[2Jtel\x9Bnet"),
+       "line 2: unknown comm type '?[2Jtel\x9Bnet'"},
+      {"controls in the descriptor", [] {
+         std::vector<std::string> l = Example();
+         l[1] = "socket";
+         l[2] = "3\x1B[1m";
+         return l;
+       }(),
+       "line 3: '3?[1m' is not a descriptor number for comm type socket"},
       {"no comm type", With(2, ""), "line 2: unknown comm type ''"},
       {"socket without a descriptor", With(2, "socket"),
        "line 3: '' is not a descriptor number for comm type socket"},
@@ -263,7 +275,13 @@ TEST_F(BbsdevDrpTest, MinutesUntilTheTimeOfLogoff) {
   } cases[] = {
       {"ten minutes ahead", {2, 54, 5, 0}, "2026-12-26T03:04:05Z", 10},
       {"half a second short of ten", {2, 54, 5, 50}, "2026-12-26T03:04:05Z", 10},
-      {"ten and a half", {2, 53, 35, 0}, "2026-12-26T03:04:05Z", 10},
+      // Minutes as the door counts them: the minute changes up to the logoff.
+      {"ten and a half", {2, 53, 35, 0}, "2026-12-26T03:04:05Z", 11},
+      {"read a second after the host wrote ten", {2, 54, 6, 0}, "2026-12-26T03:04:05Z", 10},
+      {"read fifty seconds after", {2, 54, 55, 0}, "2026-12-26T03:04:05Z", 10},
+      {"ten on the minute", {2, 54, 0, 0}, "2026-12-26T03:04:00Z", 10},
+      {"a second short of ten on the minute", {2, 54, 1, 0}, "2026-12-26T03:04:00Z", 10},
+      {"just before a minute change", {3, 3, 59, 0}, "2026-12-26T03:04:00Z", 1},
       {"a few seconds ahead", {3, 4, 0, 0}, "2026-12-26T03:04:05Z", 1},
       {"with an offset", {2, 54, 5, 0}, "2026-12-26T04:04:05+01:00", 10},
       {"with a fraction", {2, 54, 5, 0}, "2026-12-26t03:04:05.999z", 10},
@@ -316,10 +334,22 @@ TEST(LogoffTime, Rfc3339Forms) {
       EXPECT_EQ(seconds, c.seconds) << c.text;
     }
   }
-  EXPECT_EQ(MinutesUntil(100, 100), 0);
-  EXPECT_EQ(MinutesUntil(100, 99), 1);
-  EXPECT_EQ(MinutesUntil(100 + 600, 100), 10);
-  EXPECT_EQ(MinutesUntil(100 + 599, 100), 9);
+}
+
+// The minute changes after now up to the logoff, at least 1 while it is
+// ahead: the door ends the call at the last minute change before it.
+TEST(LogoffTime, MinutesAreTheMinuteChangesBeforeTheLogoff) {
+  struct Case {
+    int64_t logoff, now;
+    int32_t minutes;
+  } cases[] = {
+      {100, 100, 0}, {100, 101, 0},  {100, 99, 1},   {660, 60, 10},
+      {659, 60, 9},  {700, 100, 10}, {700, 101, 10}, {719, 119, 10},
+      {60, 59, 1},   {61, 59, 1},    {-30, -90, 1},  {60LL * 40000, 0, 32767},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MinutesUntil(c.logoff, c.now), c.minutes) << c.logoff << " " << c.now;
+  }
 }
 
 }  // namespace

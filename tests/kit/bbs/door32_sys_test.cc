@@ -44,6 +44,7 @@ TEST_F(Door32SysTest, TheElevenLinesWithEitherLineEnd) {
     EXPECT_EQ(Door.UserCity, "");
     EXPECT_EQ(Door.SysopName, "Sysop");
     EXPECT_EQ(Door.SecurityLevel, 50);
+    EXPECT_EQ(Door.UserRecord, "12");
     EXPECT_EQ(Door.TimeLeft, 37);
     EXPECT_TRUE(Door.AnsiGraphics);
     EXPECT_EQ(Door.NodeNumber, "4");

@@ -206,10 +206,10 @@ TEST_F(DropFileChoiceTest, WhatIsNotThereEndsTheDoorWithALineNamingIt) {
       {dir.File("EXITINFO.BBS"), 4,
        "\xFE Drop file not found: " + dir.path() + "/DORINFO5.DEF (beside EXITINFO.BBS)"},
       {dir.path(), 4,
-       "\xFE No drop file in " + dir.path() + "/ (DORINFO5.DEF, DOOR32.SYS or DOOR.SYS)"},
+       "\xFE No drop file in " + dir.path() + "/ (BBSDEV.DRP, DORINFO5.DEF, DOOR32.SYS or DOOR.SYS)"},
       {dir.File("notes.txt"), 4,
        "\xFE Not a drop file: " + dir.File("notes.txt") +
-           " (DOOR32.SYS, DOOR.SYS, DORINFOn.DEF or EXITINFO.BBS)"},
+           " (BBSDEV.DRP, DOOR32.SYS, DOOR.SYS, DORINFOn.DEF or EXITINFO.BBS)"},
       {dir.File("node9"), 6, ""},  // a directory that is not there
   };
   for (const Case& c : cases) {

@@ -503,6 +503,10 @@ TEST_F(DropFilesTest, DoorSysInBothStyles) {
   gap[18] = "33";
   gap[19] = "GR";
   const std::vector<std::string> ra = {"joe bloggs", "2", "2400", "20", "G", "x"};
+  // The 52-line form: line 26 is the caller's record number in the user file.
+  std::vector<std::string> gap26 = gap;
+  gap26.resize(52);
+  gap26[25] = " 1234 ";
 
   struct Case {
     std::string what;
@@ -529,7 +533,14 @@ TEST_F(DropFilesTest, DoorSysInBothStyles) {
          EXPECT_EQ(Door.SysopLastName, "");
          EXPECT_FALSE(Door.IsRA1);
          EXPECT_EQ(Door.BbsDirectory, "");
+         EXPECT_EQ(Door.UserRecord, "");  // no line 26
        }},
+      {"GAP record number", gap26, 0, "",
+       [] {
+         EXPECT_EQ(Door.UserRecord, "1234");
+         EXPECT_EQ(Door.UserName, "Joe Bloggs");
+       }},
+      {"GAP record not a number", gap26, 26, "12a", [] { EXPECT_EQ(Door.UserRecord, ""); }},
       {"GAP local", gap, 1, "COM0:", [] { EXPECT_TRUE(Door.LocalMode); }},
       {"GAP COM4", gap, 1, "COM4:", [] { EXPECT_EQ(Door.ComPort, 3); }},
       {"GAP no colon after the name", gap, 1, "COM1:x", [] { EXPECT_EQ(Door.ComPort, 0); }},

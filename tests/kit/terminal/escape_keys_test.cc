@@ -135,6 +135,42 @@ TEST_F(EscapeKeysTest, LineInputDropsWholeSequences) {
   EXPECT_EQ(Sent(), "\r\n");
 }
 
+// At a prompt that takes any key ("Press (Enter) to continue:", a paused
+// display) a cursor key is one key: the prompt ends on its ESC, and the rest
+// of the sequence is dropped when the next key is read, so none of it is
+// typed into the line that follows. A lone Esc still ends the prompt at
+// once, and the key typed after it is a key of its own.
+TEST_F(EscapeKeysTest, ACursorKeyAtAPromptForAnyKeyLeavesNothingBehind) {
+  for (const char* key : {"\x1B[B", "\x1BOA", "\x1B[6~", "\x1B[1;5A", "\x1B[[A", "\x1B[200~"}) {
+    driver->Type(std::string(key) + "5\r");
+    PromptKey("Go on:", 7);
+    ClearOutput();
+    EXPECT_EQ(InputLine("", 0, 2), "5") << key + 1;
+    EXPECT_EQ(Sent(), "5\r\n") << key + 1;
+  }
+  // A lone Esc: the prompt waits for nothing more.
+  const int64_t start = clock.MonotonicMs();
+  driver->Type("\x1B");
+  PromptKey("Go on:", 7);
+  EXPECT_EQ(clock.MonotonicMs(), start);
+  clock.After(30000, [this] { driver->Type("T\r"); });
+  EXPECT_EQ(InputLine("", 0, 2), "T");
+  // The key after the lone Esc is read as it stands, and only that one.
+  driver->Type("\x1B");
+  PromptKey("Go on:", 7);
+  driver->Type("4[A\r");
+  EXPECT_EQ(InputLine("", 0, 3), "4[A");
+  // A sequence cut short by a control byte: that byte is the next key.
+  driver->Type("\x1B[1\r");
+  PromptKey("Go on:", 7);
+  EXPECT_EQ(InputLine("", 0, 2), "");
+  // The sysop's Esc is a key alone: the caller's "[" typed next is typed.
+  pc::QueueKeysForTests("\x1B");
+  PromptKey("Go on:", 7);
+  driver->Type("[\r");
+  EXPECT_EQ(InputLine("", 0, 2), "[");
+}
+
 TEST_F(EscapeKeysTest, APutBackKeyComesFirstFromEitherRead) {
   PutBackKey('k');
   driver->Type("m");

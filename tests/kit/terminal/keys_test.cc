@@ -66,6 +66,23 @@ TEST_F(KeysTest, OneMinuteLastsToTheFirstMinuteChange) {
   ExpectTime(clock.Time(), Hms(12, 1, 0));
 }
 
+// A caller the drop file gives no time (0 minutes, or less) has none to
+// lose: the first look ends the door with exit code 2 at once, as it always
+// did, whatever the time of day.
+TEST_F(KeysTest, NoMinutesLeftEndsTheDoorAtTheFirstLook) {
+  for (int16_t minutes : {0, -3}) {
+    for (dos::TimeOfDay start : {Hms(12, 0, 5), Hms(0, 0, 30)}) {
+      Door = DoorState();
+      Door.LocalMode = true;
+      Door.TimeLeft = minutes;
+      clock.Set({2024, 3, 14}, start);
+      EXPECT_EQ(HaltCode([] { CheckTime(); }), 2) << minutes;
+      ExpectTime(clock.Time(), start);
+      EXPECT_EQ(Door.TimeLeft, minutes) << "no minute is taken";
+    }
+  }
+}
+
 TEST_F(KeysTest, EveryClockMinuteChangeTakesAMinute) {
   clock.Set({2024, 3, 14}, Hms(12, 0, 59, 99));
   SyncClock();

@@ -92,7 +92,8 @@ TEST(AppendFile, AWriteThatCannotGoOutWholeIsAFault) {
   ASSERT_TRUE(log.Write("0123456789\n", &why));
   struct rlimit old;
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-  struct sigaction ignore {}, saved{};
+  struct sigaction ignore {
+  }, saved{};
   ignore.sa_handler = SIG_IGN;
   ::sigaction(SIGXFSZ, &ignore, &saved);
   struct rlimit small = old;

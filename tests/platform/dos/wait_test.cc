@@ -146,6 +146,41 @@ TEST_F(WaitTest, ADelayEndsWhenALineHangsUpAndLeavesItsKeys) {
   }
 }
 
+// A signal that comes after the Delay looked at the flag and before its poll
+// blocks (here: raised from inside the poll, before it looks) ends the delay
+// at once: the delay polls the signal pipe too.
+class SignalInPollClock : public dos::FakeClock {
+ public:
+  SignalInPollClock() : FakeClock({1992, 2, 6}, {14, 5, 9, 0}) {}
+  int signal = 0;
+  int Poll(pollfd* fds, int count, int timeout_ms) override {
+    if (signal != 0) {
+      raise(signal);
+      signal = 0;
+    }
+    return FakeClock::Poll(fds, count, timeout_ms);
+  }
+};
+
+TEST_F(WaitTest, ASignalJustBeforeTheDelaysPollEndsItAtOnce) {
+  SignalInPollClock racing;
+  dos::SetClock(&racing);
+  racing.signal = SIGTERM;
+  const int64_t start = racing.MonotonicMs();
+  dos::Delay(2000);
+  EXPECT_EQ(racing.MonotonicMs() - start, 0);
+  EXPECT_EQ(dos::PendingTermination(), SIGTERM);
+  // While the exit procedure runs, a byte left in the pipe is no signal: the
+  // delay runs its whole time without a spin.
+  dos::SetExiting(true);
+  const int64_t exiting = racing.MonotonicMs();
+  dos::Delay(2000);
+  EXPECT_EQ(racing.MonotonicMs() - exiting, 2000);
+  EXPECT_LE(racing.polls_with_timeout(), 2);
+  dos::SetExiting(false);
+  dos::SetClock(&clock);
+}
+
 // What poll says of a line: only the other side's going counts as a hang-up.
 TEST(LineClosed, OnlyTheOtherSideGoingIsAHangUp) {
   EXPECT_TRUE(dos::LineClosed(POLLIN | POLLRDHUP));   // TCP, closed with keys queued
