@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "app/check/check_topic_file.h"
 #include "app/door/exit_report.h"
+#include "app/library/library_charset.h"
 #include "app/library/settings.h"
 #include "kit/bbs/file_utils.h"
 #include "kit/bbs/text_utils.h"
@@ -256,6 +258,16 @@ void CheckSettings(const ConfigurationFile& file, CheckReport* report) {
   if (log_line > 0) CheckLogPath(file.Values.LogPath, log_line, report);
 }
 
+// Line 4, the menu header, reaches the caller's screen in the library's
+// character set as a description does: read as the door read it. Three empty
+// lines in front put its problems on line 4.
+void CheckMenuHeader(const ConfigurationFile& file, CheckReport* report) {
+  const TextCharset charset{LibraryEncodingOf(file.Values), file.ReadAsUtf8};
+  for (const FileProblem& p : CharsetProblems("\n\n\n" + file.MenuHeaderBytes, charset)) {
+    Problem(report, p.Line, p.Message);
+  }
+}
+
 }  // namespace
 
 bool CheckConfiguration(const ConfigurationFile& file, bool drop_file_named, CheckReport* report) {
@@ -275,6 +287,7 @@ bool CheckConfiguration(const ConfigurationFile& file, bool drop_file_named, Che
     return false;
   }
   CheckPaths(file, drop_file_named, report);
+  if (file.Read) CheckMenuHeader(file, report);
   CheckNumbers(file, report);
   CheckSettings(file, report);
   return file.Complete();

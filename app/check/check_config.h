@@ -12,7 +12,9 @@ extern const char kConfigFileName[];
 // number that ends the door with error 106 or does not fit, a colour outside
 // 0-15 or black on black, numbers missing at the end, a directory that does
 // not exist or a path that does not end in a separator where the door puts a
-// name right after it, and misspelt setting names after the sixth number.
+// name right after it, misspelt setting names after the sixth number, and
+// a menu header whose characters the door does not read as written (the
+// character-set problems of CharsetProblems, under Library-charset).
 // Line 1 is checked only when the door reads the drop files from it
 // (drop_file_named false: no --dropfile and no VX_DROPFILE). True when the
 // paths are there to go on with the catalogues and topics.

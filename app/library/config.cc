@@ -101,7 +101,6 @@ bool ReadConfigurationFile(const std::string& path, bool keep_notes, Configurati
         }
       }
     }
-    if (bad_number) throw *bad_number;
     c.MinScrollSpeed = static_cast<uint16_t>(file->Numbers[0].Value & 0xFFFF);
     c.DescColor = LowByte(file->Numbers[1].Value);
     c.PromptColor = LowByte(file->Numbers[2].Value);
@@ -110,19 +109,31 @@ bool ReadConfigurationFile(const std::string& path, bool keep_notes, Configurati
     c.HeaderColor = LowByte(file->Numbers[5].Value);
 
     // What follows the sixth number, notes and settings; a file that ends
-    // before it has nothing.
-    file->NotesFirstLine = cfg.line() + 1;
-    if (file->Numbers[kConfigNumbers - 1].Line > 0) {
-      while (!reader->Eof()) {
-        std::string line = cfg.ReadLine(kNoteLineLength);
-        ApplySettingLine(line, &c);
-        if (keep_notes) file->Notes.push_back(std::move(line));
+    // before it has nothing. After a number that does not convert the door
+    // ends, but the rest is still read for the checker (the settings say how
+    // the library's files are read); a fault there gives way to the first.
+    auto read_rest = [&] {
+      file->NotesFirstLine = cfg.line() + 1;
+      if (file->Numbers[kConfigNumbers - 1].Line > 0) {
+        while (!reader->Eof()) {
+          std::string line = cfg.ReadLine(kNoteLineLength);
+          ApplySettingLine(line, &c);
+          if (keep_notes) file->Notes.push_back(std::move(line));
+        }
       }
+      reader->Close();
+      file->ReadAsUtf8 = ReadsAsUtf8(LibraryEncodingOf(c), path);
+      c.MenuHeader = LibraryLine(file->MenuHeaderBytes, file->ReadAsUtf8, kConfigLineLength);
+      if (c.MenuHeader.empty()) c.MenuHeader = "Tavlin!";
+    };
+    if (bad_number) {
+      try {
+        read_rest();
+      } catch (const dos::RunTimeFault&) {
+      }
+      throw *bad_number;
     }
-    reader->Close();
-    file->ReadAsUtf8 = ReadsAsUtf8(LibraryEncodingOf(c), path);
-    c.MenuHeader = LibraryLine(file->MenuHeaderBytes, file->ReadAsUtf8, kConfigLineLength);
-    if (c.MenuHeader.empty()) c.MenuHeader = "Tavlin!";
+    read_rest();
     file->Read = true;
   } catch (const dos::RunTimeFault& fault) {
     file->Fault = fault;

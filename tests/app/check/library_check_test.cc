@@ -246,6 +246,37 @@ TEST_F(LibraryCheckTest, CatalogueLines) {
       "without ANSI \"ShowFile Error: missing file\" (tried 'help/topics/RULES\\x09Rules.ASC')");
 }
 
+// The menu header (line 4) is text the setting governs as much as a
+// description: read as the door reads it, under each setting.
+TEST_F(LibraryCheckTest, MenuHeaderInTheLibraryCharacterSet) {
+  const std::string utf8_header = "Caf\xC3\xA9 help\r\n";
+  struct Case {
+    std::string header;
+    std::string settings;  // after the sixth number
+    std::vector<std::string> problems;
+  } cases[] = {
+      {utf8_header, "",
+       {"TAVLIN.CFG:4: text looks like UTF-8 (the bytes C3 A9): the caller's screen shows it as "
+        "CP437 characters; add \"Library-charset = auto\" after line 11 of TAVLIN.CFG, or save it "
+        "in CP437 (iconv -f UTF-8 -t CP437//TRANSLIT)"}},
+      {utf8_header, "Library-charset = auto\r\n", {}},
+      {utf8_header, "Library-charset = utf8\r\n", {}},
+      {"Caf\x82 help\r\n", "", {}},  // CP437 as written
+      {"Caf\x82 help\r\n", "Library-charset = utf8\r\n",
+       {"TAVLIN.CFG:4: byte 82 is not UTF-8: the caller sees a '?' for it (the file is read as "
+        "UTF-8)"}},
+      // Under auto a CP437 note elsewhere makes the file CP437: the header
+      // alone is UTF-8.
+      {utf8_header, "Library-charset = auto\r\nNote \xB0\r\n",
+       {"TAVLIN.CFG:4: line 4 looks like UTF-8 while the rest of the file is CP437"}},
+  };
+  for (const Case& c : cases) {
+    dir.Write("TAVLIN.CFG", "bbs/\r\nhelp/\r\nhelp/topics/\r\n" + c.header + "\r\n" + kNumbers +
+                                c.settings);
+    EXPECT_EQ(Problems(), c.problems) << c.header << c.settings;
+  }
+}
+
 TEST_F(LibraryCheckTest, EntriesOfACatalogue) {
   // Names listed twice, case-blind, sub-catalogues included.
   Catalogue("TAVLIN.DAT", {"WELCOME       Welcome", "*MORE         More", "welcome       Again",

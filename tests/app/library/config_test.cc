@@ -104,6 +104,33 @@ TEST_F(ConfigTest, MissingFileIsRunTimeError2) {
 // the line of every number (blank lines shift them), the number that does
 // not convert, what follows the sixth number; no word on the console and no
 // run-time error raised.
+// After a number that does not convert the door still ends with its error
+// 106, but the settings after the sixth number are read for the checker, so
+// that it reads the library's files as the door would once the number is
+// mended.
+TEST_F(ConfigTest, SettingsAfterABadNumberAreStillReadButTheFirstFaultStays) {
+  dir.Write("TAVLIN.CFG", kPaths + "9600\r\n1\r\nyellow\r\n3\r\n4\r\n5\r\n" +
+                              "Library-charset = utf8\r\nFind = on\r\na note\r\n");
+  ConfigurationFile file;
+  EXPECT_FALSE(ReadConfigurationFile("TAVLIN.CFG", true, &file));
+  EXPECT_EQ(file.Fault.number, 106);
+  EXPECT_EQ(file.BadNumber, 2);
+  EXPECT_EQ(file.Values.LibraryCharset, "utf8");
+  EXPECT_TRUE(file.Values.FindOn);
+  EXPECT_EQ(file.NotesFirstLine, 12);
+  EXPECT_EQ(file.Notes,
+            (std::vector<std::string>{"Library-charset = utf8", "Find = on", "a note"}));
+  // The door raises the same fault from the same place.
+  try {
+    ReadConfiguration();
+    FAIL() << "no run-time error";
+  } catch (const dos::RunTimeFault& f) {
+    EXPECT_EQ(f.number, 106);
+    EXPECT_EQ(f.segment, file.Fault.segment);
+    EXPECT_EQ(f.offset, file.Fault.offset);
+  }
+}
+
 TEST_F(ConfigTest, QuietReaderKnowsTheLineOfEveryNumber) {
   struct Case {
     std::string numbers;
