@@ -22,6 +22,7 @@
 #include "kit/bbs/door_state.h"
 #include "kit/bbs/drop_files.h"
 #include "kit/bbs/file_utils.h"
+#include "kit/bbs/node_lock.h"
 #include "kit/bbs/text_utils.h"
 #include "kit/console/show_file.h"
 #include "kit/terminal/caller_terminal.h"
@@ -45,12 +46,15 @@ uint16_t SpeedFromBaudText(const std::string& baud) {
 
 // The exit procedure's last step: the usage log's end of the call (which
 // raises nothing), then the exit message or error report. Codes 7 and 8 end
-// the process with 0 inside their message.
+// the process with 0 inside their message. A door that found the node held
+// by another writes no file at all, the usage log included: it took no call.
 void EndOfCall() {
   const int code = dos::ExitCode();
   const bool run_time_error = dos::ErrorLocationSet();
   const int status = !run_time_error && (code == 7 || code == 8) ? 0 : code & 0xFF;
-  LogCallEnd(code, status, run_time_error, LeaveFlag);
+  if (run_time_error || code != kNodeBusyExitCode) {
+    LogCallEnd(code, status, run_time_error, LeaveFlag);
+  }
   ExitReport();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/dos/dir_lock.h"
 #include "platform/dos/exit.h"
 #include "platform/dos/files.h"
+#include "platform/dos/signals.h"
 #include "platform/pc/standard_error_text.h"
 
 void LockNodeDirectory(const std::string& directory) {
@@ -20,6 +21,8 @@ void LockNodeDirectory(const std::string& directory) {
       DebugLog("No lock on " + shown + " (" + why + "): going on without one");
       return;
     case dos::DirLockResult::kBusy: {
+      // A hang-up or SIGTERM during the wait: a lost carrier, nothing touched.
+      if (dos::PendingTermination()) dos::Halt(1);
       pc::KeepHostText(shown);  // the file system's bytes, as they are on standard error
       const std::string line = "\xFE Another door still holds the node directory " + shown;
       LocalPrintLn(0, 15, 0, line);

@@ -4,6 +4,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,9 +62,21 @@ bool AppendFile::Write(const std::string& bytes, std::string* why) {
     *why = "not open";
     return false;
   }
+  // A log at the process's file-size limit (ulimit -f, systemd's
+  // LimitFSIZE) would raise SIGXFSZ, whose default kills the door with no
+  // exit procedure: for this write it is ignored, so the write fails with
+  // EFBIG instead and the call goes on.
+  struct sigaction ignore {};
+  struct sigaction saved {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  const bool ignoring = ::sigaction(SIGXFSZ, &ignore, &saved) == 0;
   // One write, never a second for the rest: a line split over two writes
   // could be interleaved with another door's.
   const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+  const int error = errno;
+  if (ignoring) ::sigaction(SIGXFSZ, &saved, nullptr);
+  errno = error;
   if (n < 0) {
     *why = ErrorText(errno);
     return false;

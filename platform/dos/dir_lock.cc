@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 
 #include "platform/dos/clock.h"
 #include "platform/dos/paths.h"
+#include "platform/dos/signals.h"
 
 namespace dos {
 namespace {
@@ -42,10 +44,13 @@ int TryLock(int fd) {
 
 // Waits up to timeout_ms for the lock on fd: a child blocks in flock on the
 // same open file description (a lock it gets is the parent's too) and tells
-// through a pipe; the parent blocks in the clock's poll on that pipe.
+// through a pipe; the parent blocks in the clock's poll on that pipe and on
+// the signal wake-up pipe. A hang-up or SIGTERM ends the wait at once,
+// without the lock, so the door ends touching nothing.
 bool WaitForLock(int fd, int timeout_ms) {
   int p[2];
   if (pipe2(p, O_CLOEXEC) < 0) return false;
+  const pid_t parent = getpid();
   const pid_t child = fork();
   if (child < 0) {
     close(p[0]);
@@ -53,6 +58,10 @@ bool WaitForLock(int fd, int timeout_ms) {
     return false;
   }
   if (child == 0) {
+    // The helper ends with the door, however the door ends: left behind it
+    // would keep the caller's line open and take a lock nobody uses.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(0);
     close(p[0]);
     int r;
     do {
@@ -68,23 +77,32 @@ bool WaitForLock(int fd, int timeout_ms) {
   Clock& clock = CurrentClock();
   const int64_t deadline = clock.MonotonicMs() + timeout_ms;
   bool locked = false;
+  bool ended = false;  // by a terminating signal
+  bool watch_signals = SignalWakeFd() >= 0;
   for (;;) {
+    if (PendingTermination()) {
+      ended = true;
+      break;
+    }
     const int64_t left = deadline - clock.MonotonicMs();
     if (left <= 0) break;
-    pollfd pfd{p[0], POLLIN, 0};
-    const int r = clock.Poll(&pfd, 1, static_cast<int>(left));
+    pollfd pfd[2] = {{p[0], POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}};
+    const int r = clock.Poll(pfd, watch_signals ? 2 : 1, static_cast<int>(left));
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) break;
-    if (r > 0) {
+    if (pfd[0].revents != 0) {
       char got = 0;
       locked = read(p[0], &got, 1) == 1 && got == 'L';
       break;
     }
+    // A wake-up with no signal to act on is not waited on again (no spin).
+    if (watch_signals && pfd[1].revents != 0 && !PendingTermination()) watch_signals = false;
   }
   kill(child, SIGKILL);
   while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
   }
   close(p[0]);
+  if (ended) return false;
   // A lock the helper got just before it was stopped is held all the same.
   return locked || flock(fd, LOCK_EX | LOCK_NB) == 0;
 }

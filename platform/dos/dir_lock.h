@@ -3,7 +3,8 @@
 // nothing is left behind. A lock another process holds is waited for, on the
 // door's clock, by a helper child that blocks in flock on the same open file
 // (so the lock it gets is this process's) while the process blocks in a poll
-// on the helper's pipe: no busy loop, and a fake clock can run the wait.
+// on the helper's pipe and the signal wake-up pipe: no busy loop, a hang-up
+// or SIGTERM ends the wait at once, and a fake clock can run the wait.
 #pragma once
 
 #include <string>
@@ -12,7 +13,8 @@ namespace dos {
 
 enum class DirLockResult {
   kLocked,       // this process holds the lock (perhaps already did)
-  kBusy,         // another process still held it when the wait ended
+  kBusy,         // another process still held it when the wait ended: the
+                 // whole timeout, or a terminating signal (PendingTermination)
   kUnavailable,  // no lock can be had: the directory cannot be opened, or
                  // its file system has no locks
 };

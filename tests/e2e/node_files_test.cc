@@ -124,6 +124,30 @@ TEST(NodeFiles, ADoorHoldingTheNodeForTenSecondsEndsTheSecondWithStatus75) {
   EXPECT_FALSE(bbs.Exists("PROG_ERR.LOG"));
 }
 
+TEST(NodeFiles, ADoorEndingWithStatus75WritesNoUsageLogLine) {
+  // The usage log is a file too: a door that took no call leaves it alone.
+  if (!HaveFaketime()) GTEST_SKIP() << "faketime is not installed (make test installs it)";
+  BbsFixture bbs;
+  bbs.WriteStandardSet(DorinfoFile());
+  bbs.Write("TAVLIN.CFG", bbs.DefaultConfig().Text() + "\r\nLog = usage.log\r\n");
+  bbs.WriteExitInfo(ExitInfoBytes(kExitInfoRa004, 24, 9));
+  int held = open(bbs.BbsDir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  DoorOptions options = NoDriverCall();
+  options.prefix = SpedUpClock(20);
+  Door door(bbs, options);
+  const ExitStatus status = door.WaitExit();
+  close(held);
+  EXPECT_TRUE(status.exited && status.code == 75) << status.Describe() << "\n" << door.Describe();
+  EXPECT_FALSE(bbs.Exists("usage.log"));
+
+  // The same library with the node free logs the call as it always did.
+  Door free(bbs, NoDriverCall());
+  EXPECT_TRUE(EndedWith(free, free.WaitExit(), 0, 0));
+  EXPECT_TRUE(HasText(bbs.Read("usage.log"), "\"event\":\"call-end\"")) << bbs.Read("usage.log");
+}
+
 TEST(NodeFiles, ADropFileDirectoryPast255CharactersIsTheOneRead) {
   // bbs/<padding>/node10 is 256 characters long; cut to 255 it would be
   // .../node1, another node's directory with another caller.

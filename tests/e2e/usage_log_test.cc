@@ -581,6 +581,13 @@ INSTANTIATE_TEST_SUITE_P(
                                                   "{ dd if=/dev/zero of='" + bbs.Path("full/fill") +
                                                       "' bs=1k count=64 2>/dev/null; true; }");
                              }},
+                      // The door's file-size limit (ulimit -f, systemd's LimitFSIZE)
+                      // already reached by the log: no SIGXFSZ ends the door.
+                      BadLog{"ALogAtTheFileSizeLimit", "big.log", "File too large", false,
+                             [](BbsFixture& bbs, DoorOptions& options) {
+                               bbs.Write("big.log", std::string(16384, 'x') + "\n");
+                               options.prefix = {"sh", "-c", "ulimit -f 16 && exec \"$@\"", "door"};
+                             }},
                       BadLog{"AReadOnlyFileSystem", "ro/usage.log", "Read-only file system", true,
                              [](BbsFixture& bbs, DoorOptions& options) {
                                bbs.MakeDir("ro");

@@ -7,6 +7,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -18,6 +19,7 @@
 #include "kit/bbs/shutdown.h"
 #include "platform/dos/clock.h"
 #include "platform/dos/dir_lock.h"
+#include "platform/dos/signals.h"
 
 namespace {
 
@@ -119,6 +121,20 @@ TEST_F(NodeLockTest, ADoorStillHoldingTheNodeEndsThisOneAfterTenSecondsTouchingN
     EXPECT_EQ(ReadBytes("EXITINFO.BBS"), Ra004());
     unlink(dir.File(".EXITINFO.BBS.a1B2c3").c_str());
   }
+}
+
+TEST_F(NodeLockTest, AHangUpDuringTheWaitEndsTheDoorAtOnceAsALostCarrierTouchingNothing) {
+  OtherDoor other(dir.path());
+  ASSERT_TRUE(other.holding());
+  dos::InstallSignalHandlers();
+  raise(SIGHUP);
+  EXPECT_EQ(HaltCode([&] { GetDorinfo("1", dir.path()); }), 1);
+  dos::ClearPendingTerminationForTests();
+  EXPECT_EQ(clock.MonotonicMs(), 0);
+  EXPECT_EQ(LocalText(), "");
+  EXPECT_FALSE(Door.IsRA004);
+  EXPECT_EQ(ReadBytes("EXITINFO.BBS"), Ra004());
+  EXPECT_EQ(Names(), (std::vector<std::string>{"DORINFO1.DEF", "EXITINFO.BBS"}));
 }
 
 TEST_F(NodeLockTest, TheLockIsHeldFromTheReadPastTheLastRestore) {

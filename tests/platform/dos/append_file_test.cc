@@ -110,6 +110,28 @@ TEST(AppendFile, AWriteThatCannotGoOutWholeIsAFault) {
   EXPECT_EQ(why, "File too large");
 }
 
+// A log already at the file-size limit: the write fails instead of the
+// limit's signal ending the process, and the signal's disposition is left
+// as it was.
+TEST(AppendFile, ALogAtTheFileSizeLimitNeverEndsTheProcess) {
+  TempDir dir;
+  EXPECT_EXIT(
+      {
+        std::string why;
+        dos::AppendFile log;
+        if (!log.Open(dir.File("log"), &why) || !log.Write("0123456789\n", &why)) ::_exit(3);
+        struct rlimit small;
+        ::getrlimit(RLIMIT_FSIZE, &small);
+        small.rlim_cur = 11;
+        if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(4);
+        if (log.Write("x\n", &why) || why != "File too large") ::_exit(5);
+        struct sigaction now {};
+        ::sigaction(SIGXFSZ, nullptr, &now);
+        ::_exit(now.sa_handler == SIG_DFL ? 0 : 6);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 TEST(AppendFile, AppendProblemLooksWithoutCreating) {
   TempDir dir;
   ASSERT_EQ(::mkdir(dir.File("sub").c_str(), 0755), 0);

@@ -7,12 +7,17 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
+
 #include "platform/dos/clock.h"
+#include "platform/dos/signals.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -105,6 +110,69 @@ TEST_F(DirLockTest, ALockLetGoDuringTheWaitIsTaken) {
   // The lock the helper took is this process's, helper gone or not.
   EXPECT_FALSE(OthersMayLock(dir.path()));
   EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+}
+
+TEST_F(DirLockTest, AHangUpOrSigtermEndsTheWaitAtOnceWithoutTheLock) {
+  const pid_t holder = HoldElsewhere(dir.path(), -1);
+  ASSERT_GT(holder, 0);
+  dos::FakeClock clock({1992, 2, 6}, {14, 5, 9, 0});
+  dos::SetClock(&clock);
+  dos::InstallSignalHandlers();
+  for (int sig : {SIGHUP, SIGTERM}) {
+    SCOPED_TRACE(sig);
+    raise(sig);
+    const int64_t start = clock.MonotonicMs();
+    EXPECT_EQ(dos::LockDirectory(dir.path(), 10000, &why), dos::DirLockResult::kBusy);
+    EXPECT_EQ(dos::PendingTermination(), sig);
+    EXPECT_EQ(clock.MonotonicMs(), start);  // not the rest of the ten seconds
+    dos::ClearPendingTerminationForTests();
+  }
+  EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), 0);  // no helper left, the holder runs
+  Stop(holder);
+  EXPECT_TRUE(OthersMayLock(dir.path()));  // never taken
+}
+
+TEST_F(DirLockTest, AWaitingProcessKilledLeavesNoHelperBehind) {
+  // Every process of the waiting one holds the write end of this pipe (as
+  // a helper left behind would hold the caller's line): its end of file
+  // says they are all gone.
+  const pid_t holder = HoldElsewhere(dir.path(), -1);
+  ASSERT_GT(holder, 0);
+  int alive[2];
+  ASSERT_EQ(pipe(alive), 0);
+  fflush(nullptr);
+  const pid_t waiting = fork();
+  if (waiting == 0) {
+    close(alive[0]);
+    dos::LockDirectory(dir.path(), 60000, nullptr);
+    _exit(0);
+  }
+  close(alive[1]);
+  // Killed once its helper waits in flock.
+  const std::string children =
+      "/proc/" + std::to_string(waiting) + "/task/" + std::to_string(waiting) + "/children";
+  std::string helper;
+  for (int i = 0; i < 200 && helper.empty(); ++i) {
+    std::ifstream in(children);
+    if (!in) break;
+    in >> helper;
+    if (helper.empty()) usleep(10 * 1000);
+  }
+  kill(waiting, SIGKILL);
+  waitpid(waiting, nullptr, 0);
+  if (helper.empty()) {
+    close(alive[0]);
+    Stop(holder);
+    GTEST_SKIP() << "the kernel does not list a process's children";
+  }
+  pollfd pfd{alive[0], POLLIN, 0};
+  const bool all_gone = poll(&pfd, 1, 5000) == 1;
+  EXPECT_TRUE(all_gone) << "helper " << helper << " outlived the process";
+  if (!all_gone) kill(static_cast<pid_t>(std::stol(helper)), SIGKILL);
+  char c;
+  if (all_gone) EXPECT_EQ(read(alive[0], &c, 1), 0);
+  close(alive[0]);
+  Stop(holder);
 }
 
 TEST_F(DirLockTest, NoLockAtAll) {
