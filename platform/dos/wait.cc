@@ -4,6 +4,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <map>
@@ -121,6 +122,36 @@ bool LookForHangUp() {
   return PollWatched(&watched, 0);
 }
 
+namespace {
+
+// The shortest carrier look the sources ask for; -1: none asks.
+int CarrierLookMs() {
+  int look = -1;
+  for (auto& s : Sources()) {
+    if (!s.second.carrier_look_ms || !s.second.carrier_gone) continue;
+    const int ms = s.second.carrier_look_ms();
+    if (ms > 0 && (look < 0 || ms < look)) look = ms;
+  }
+  return look;
+}
+
+// Looks at the carrier of the sources that ask for it; tells a line whose
+// carrier is gone so, and answers true when one is.
+bool CarrierGone() {
+  std::vector<WaitSource> looked;
+  for (auto& s : Sources()) {
+    if (s.second.carrier_gone) looked.push_back(s.second);
+  }
+  for (WaitSource& s : looked) {
+    if (!s.carrier_gone()) continue;
+    if (s.hung_up) s.hung_up();
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void Delay(int ms) {
   if (ms <= 0) return;
   RunBeforeBlockHooks();
@@ -130,14 +161,17 @@ void Delay(int ms) {
   // the exit procedure runs a byte in it means no signal: it is then
   // dropped like a line that is ready for good.)
   if (SignalWakeFd() >= 0) watched.push_back({{SignalWakeFd(), POLLIN, 0}, nullptr});
+  const int look_ms = CarrierLookMs();
   Clock& clock = CurrentClock();
   int64_t deadline = clock.MonotonicMs() + ms;
   for (;;) {
     int64_t left = deadline - clock.MonotonicMs();
     if (left <= 0) return;
     if (PendingTermination()) return;  // the next clock check ends the door
+    if (look_ms > 0) left = std::min<int64_t>(left, look_ms);
     // A line that hung up: the next clock check ends the door.
     if (PollWatched(&watched, static_cast<int>(left))) return;
+    if (look_ms > 0 && CarrierGone()) return;
   }
 }
 

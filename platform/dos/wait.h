@@ -16,6 +16,11 @@ struct WaitSource {
   int fd = -1;
   std::function<bool()> buffered;
   std::function<void()> hung_up;
+  // A line whose hang-up wakes no poll (a modem line whose DCD is watched by
+  // hand): how often a Delay looks at its carrier (ms; 0 or less: never),
+  // and the look, true when the carrier is gone.
+  std::function<int()> carrier_look_ms;
+  std::function<bool()> carrier_gone;
 };
 
 int AddWaitSource(WaitSource source);  // returns an id
@@ -32,7 +37,8 @@ bool WaitForInput(int timeout_ms);
 
 // Waits ms milliseconds (the CRT Delay); runs the before-block hooks first.
 // Ends early for a signal, or when a line source's descriptor shows that its
-// other side is gone (its queued input is left unread).
+// other side is gone, or its carrier, looked at as often as it asks, is
+// (its queued input is left unread).
 void Delay(int ms);
 
 // The other side of a line is gone, as poll answered for a descriptor asked

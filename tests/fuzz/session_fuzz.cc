@@ -4,7 +4,7 @@
 // one, and one whose text is the input's too). The first byte chooses ANSI
 // or not, the screen length (1 to 255, as EXITINFO.BBS may say) and the
 // minutes left; the keys are the bytes up to the first 0xFF, the fuzzed
-// topic what follows (of the keys, the first 64 are typed). When the keys
+// topic what follows (of the keys, the first 32 are typed). When the keys
 // run out the fake clock jumps to each deadline, so the inactivity drop
 // (after two minutes here) or the time limit ends the call without a real
 // wait. The door may end with an exit code, but must never crash,
@@ -42,13 +42,15 @@ namespace {
 
 constexpr size_t kMaxInput = 8192;
 // Keys past this many are not typed: every key may redraw much of a
-// screen, and a few dozen reach every page, question and way back there is.
-constexpr size_t kMaxKeys = 64;
+// screen, and thirty or so reach every page, question and way back there
+// is (the seeds reach with 32 all they reached with 64).
+constexpr size_t kMaxKeys = 32;
 
 // The scripted line, without a record of what is sent (a session sends
-// hundreds of kilobytes); with hang_up_after_keys the caller hangs up once
-// the door has read the last key, so the call ends at the next clock check
-// instead of waiting for the inactivity drop.
+// hundreds of kilobytes) and answering the calls the door makes for every
+// character (transmit, status, receive) itself; with hang_up_after_keys the
+// caller hangs up once the door has read the last key, so the call ends at
+// the next clock check instead of waiting for the inactivity drop.
 class SessionDriver : public fossil::FakeDriver {
  public:
   void Call(fossil::Registers& regs) override {
@@ -56,11 +58,20 @@ class SessionDriver : public fossil::FakeDriver {
       case 0x01:
         regs.ax = 0x6000;  // taken; room for more
         return;
-      case 0x02: {
-        FakeDriver::Call(regs);
+      case 0x03:
+        regs.ax = static_cast<uint16_t>((incoming.empty() ? 0 : fossil::kStatusCharWaiting) |
+                                        fossil::kStatusRoom |
+                                        (carrier ? fossil::kStatusCarrier : 0));
+        return;
+      case 0x02:
+        if (incoming.empty()) {
+          regs.ax = 0;
+        } else {
+          regs.ax = incoming.front();
+          incoming.pop_front();
+        }
         if (hang_up_after_keys && incoming.empty()) carrier = false;
         return;
-      }
       default:
         FakeDriver::Call(regs);
     }
@@ -176,12 +187,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SessionDriver& driver = *loaded;
   fossil::LoadDriver(std::move(loaded));
   driver.record_calls = false;
-  // One call in two ends when the keys do, without the status lines and
+  // One call in two ends when the keys do, without the status lines,
   // without the caller's text mirrored on the local screen (the dearest
-  // parts of a redraw; the local side has the ANSI target of its own); the
-  // other waits for the drop, with both.
+  // parts of a redraw; the local side has the ANSI target of its own) and
+  // with the driver's output buffer on (OUTBUFF=ON), so no character waits
+  // on a room check first; the other waits for the drop, with the status
+  // lines, the mirror and a room check before every character.
   driver.hang_up_after_keys = (mode & 128) == 0 && !keys.empty();
   Door.SnoopOn = (mode & 128) != 0;
+  Door.OutBuffOn = driver.hang_up_after_keys;
   driver.Type(keys);
   pc::ResetKeyboardForTests();
   pc::ResetConsoleForTests();

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "kit/terminal/terminal_test_fixture.h"
+#include "platform/dos/wait.h"
 #include "support/temp_dir.h"
 
 namespace terminal_test {
@@ -256,6 +257,25 @@ TEST_F(KeysTest, ALineThatReportsNoHangUpIsLookedAtEverySecond) {
   const int64_t after_drop = clock.MonotonicMs() - start - 21300;
   EXPECT_GE(after_drop, 0);
   EXPECT_LE(after_drop, 1000);
+}
+
+// The same line during a timed message: the delay looks at the carrier
+// every second too, and ends within a second of its loss (the keys typed
+// stay for the reads after it); with the carrier there it runs its time.
+TEST_F(KeysTest, ADelayOnALineThatReportsNoHangUpLooksAtTheCarrierEverySecond) {
+  driver->carrier_look_ms = 1000;
+  driver->Type("12");
+  int64_t start = clock.MonotonicMs();
+  dos::Delay(2000);
+  EXPECT_EQ(clock.MonotonicMs() - start, 2000);
+  start = clock.MonotonicMs();
+  clock.After(300, [this] { driver->carrier = false; });
+  dos::Delay(5000);
+  const int64_t after_drop = clock.MonotonicMs() - start - 300;
+  EXPECT_GE(after_drop, 0);
+  EXPECT_LE(after_drop, 1000);
+  EXPECT_EQ(driver->incoming.size(), 2u);
+  EXPECT_EQ(HaltCode([] { CheckTime(); }), 1);
 }
 
 TEST_F(KeysTest, TerminationSignalDuringAWaitReadsAsLostCarrier) {
