@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/pc/cp437.h"
+#include "platform/pc/utf8_to_cp437.h"
 
 namespace {
 
@@ -215,30 +216,12 @@ class Reader {
   // A multi-byte UTF-8 sequence whose first byte was lead: copied when it is
   // well formed (shortest form, no surrogates, at most U+10FFFF).
   bool Utf8Sequence(uint8_t lead, std::string* out) {
-    int more;
-    uint32_t cp;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      more = 1;
-      cp = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      more = 2;
-      cp = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      more = 3;
-      cp = lead & 0x07;
-    } else {
-      return false;
-    }
-    if (text_.size() - pos_ < static_cast<size_t>(more)) return false;
-    for (int i = 0; i < more; ++i) {
-      const uint8_t c = static_cast<uint8_t>(text_[pos_ + static_cast<size_t>(i)]);
-      if ((c & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    static const uint32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-    if (cp < kLeast[more] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    out->append(text_.data() + pos_ - 1, static_cast<size_t>(more) + 1);
-    pos_ += static_cast<size_t>(more);
+    const size_t start = pos_ - 1;  // the lead byte, already taken
+    const pc::Utf8Char c = pc::ReadUtf8Char(
+        reinterpret_cast<const uint8_t*>(text_.data()) + start, text_.size() - start);
+    if (!c.valid) return false;
+    out->append(text_, start, c.length);
+    pos_ = start + c.length;
     return true;
   }
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/pc/utf8_to_cp437.h"
+
 namespace {
 
 constexpr size_t kNameWidth = 12;
@@ -20,33 +22,14 @@ const char* const kRising[] = {" ",      "\u2581", "\u2582", "\u2583", "\u2584",
 // One code point from text at *i; -1 (one byte taken) for a byte that does
 // not start a well-formed sequence.
 int32_t NextCodePoint(const std::string& text, size_t* i) {
-  const uint8_t lead = static_cast<uint8_t>(text[*i]);
-  ++*i;
-  if (lead < 0x80) return lead;
-  int more;
-  int32_t cp;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    more = 1;
-    cp = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    more = 2;
-    cp = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    more = 3;
-    cp = lead & 0x07;
-  } else {
+  const pc::Utf8Char c =
+      pc::ReadUtf8Char(reinterpret_cast<const uint8_t*>(text.data()) + *i, text.size() - *i);
+  if (!c.valid) {
+    ++*i;
     return -1;
   }
-  if (text.size() - *i < static_cast<size_t>(more)) return -1;
-  for (int k = 0; k < more; ++k) {
-    const uint8_t c = static_cast<uint8_t>(text[*i + static_cast<size_t>(k)]);
-    if ((c & 0xC0) != 0x80) return -1;
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  static const int32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-  if (cp < kLeast[more] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return -1;
-  *i += static_cast<size_t>(more);
-  return cp;
+  *i += c.length;
+  return static_cast<int32_t>(c.code_point);
 }
 
 bool Harmless(int32_t cp, bool utf8) {
