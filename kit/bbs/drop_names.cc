@@ -48,10 +48,6 @@ FoundFile FindDropFile(const std::string& name) {
   return result;
 }
 
-std::string KeptSpelling(const std::string& name) {
-  return FindDropFile(name).name;
-}
-
 void RemoveOtherSpellings(const std::string& name) {
   const std::string dir = DirectoryOf(name);
   for (const dos::Spelling& s : dos::SpellingsOf(name)) {

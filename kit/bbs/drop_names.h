@@ -17,7 +17,5 @@ struct FoundFile {
 // counts as existing (with no time), so reading it fails as a run-time
 // error rather than as a missing file.
 FoundFile FindDropFile(const std::string& name);
-// The kept spelling of `name`, or `name` itself when no spelling exists.
-std::string KeptSpelling(const std::string& name);
 // Removes every other spelling of `name`, leaving only the exact one.
 void RemoveOtherSpellings(const std::string& name);
