@@ -79,7 +79,7 @@ bool Tmux::Start(const std::string& command, int cols, int rows) {
   std::string cmd = Base() + " -f /dev/null new-session -d -s door -x " + std::to_string(cols) +
                     " -y " + std::to_string(rows) + " " + Quote(command) + " 2>&1";
   start_error_ = Run(cmd);
-  socket_path_ = Run(Base() + " display -p '#{socket_path}' 2>/dev/null");
+  socket_path_ = Run(Base() + " display-message -p '#{socket_path}' 2>/dev/null");
   while (!socket_path_.empty() && socket_path_.back() == '\n') socket_path_.pop_back();
   if (!start_error_.empty()) return false;
   // Everything the pane receives is copied into a FIFO, so a wait can block
@@ -109,7 +109,7 @@ std::vector<std::string> Tmux::Capture() {
 std::string Tmux::Title() { return Format("pane_title"); }
 
 std::string Tmux::Format(const std::string& name) {
-  std::string t = Run(Base() + " display -p -t door " + Quote("#{" + name + "}") + " 2>/dev/null");
+  std::string t = Run(Base() + " display-message -p -t door " + Quote("#{" + name + "}") + " 2>/dev/null");
   while (!t.empty() && (t.back() == '\n' || t.back() == '\r')) t.pop_back();
   return t;
 }
