@@ -17,5 +17,7 @@ const std::string& Cp437ToUtf8(uint8_t byte);
 // The CP437 byte whose glyph is the code point, or -1 when none shows it.
 // A plain space gives 0x20 and ASCII gives itself.
 int UnicodeToCp437(uint32_t code_point);
+// Appends a code point (at most U+10FFFF, no surrogate) as UTF-8.
+void AppendUtf8(uint32_t code_point, std::string* out);
 
 }  // namespace pc
