@@ -14,10 +14,10 @@
 #include "app/stats/stats_report.h"
 #include "app/stats/usage_tally.h"
 #include "kit/bbs/text_utils.h"
-#include "platform/dos/env.h"
 #include "platform/dos/exit.h"
 #include "platform/dos/paths.h"
 #include "platform/pc/cp437.h"
+#include "platform/pc/standard_error_text.h"
 
 namespace {
 
@@ -137,7 +137,7 @@ int Stats(const std::vector<std::string>& args, const std::string& since, std::s
   }
 
   ReportSettings settings;
-  settings.Utf8 = LocaleIsUtf8();
+  settings.Utf8 = pc::LocaleIsUtf8();
   settings.LogName = log;
   settings.Since = since;
   if (!config_read) {
@@ -162,14 +162,6 @@ int Stats(const std::vector<std::string>& args, const std::string& since, std::s
 }
 
 }  // namespace
-
-bool LocaleIsUtf8() {
-  std::string locale = dos::GetEnv("LC_ALL");
-  if (locale.empty()) locale = dos::GetEnv("LC_CTYPE");
-  if (locale.empty()) locale = dos::GetEnv("LANG");
-  const std::string lower = LowerText(locale);
-  return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
-}
 
 int RunUsageStats(const std::vector<std::string>& args, const std::string& since, std::string* out,
                   std::string* error) {

@@ -22,5 +22,3 @@ constexpr int kStatsCouldNotRun = 2;
 int RunUsageStats(const std::vector<std::string>& args, const std::string& since, std::string* out,
                   std::string* error);
 
-// True when the locale (LC_ALL, else LC_CTYPE, else LANG) names UTF-8.
-bool LocaleIsUtf8();
