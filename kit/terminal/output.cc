@@ -4,8 +4,9 @@
 // output polls for stop keys after every character.
 #include "kit/terminal/output.h"
 
+#include <algorithm>
+
 #include "kit/bbs/door_state.h"
-#include "kit/bbs/text.h"
 #include "kit/console/window.h"
 #include "kit/terminal/fossil.h"
 #include "kit/terminal/keys.h"
@@ -25,10 +26,22 @@ constexpr uint8_t kFormFeed = 12;
 
 uint8_t UpCase(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 32) : c; }
 
-// The working text of a routine that may append CR LF: cut at 255, so a
-// text of 254 or 255 characters loses part or all of its line end.
-std::string WorkingText(const std::string& text, bool add_line_end) {
-  return add_line_end ? Cut255(text + "\r\n") : Cut255(text);
+// Hands each byte of the working text of a routine that may append CR LF to
+// `emit`, which returns false to stop: the text cut at 255, so a text of 254
+// or 255 characters loses part or all of its line end. Walked in place, as
+// every line sent passes here.
+template <typename Emit>
+void ForEachWorkingChar(const std::string& text, bool add_line_end, Emit emit) {
+  const size_t body = std::min<size_t>(text.size(), 255);
+  for (size_t i = 0; i < body; ++i) {
+    if (!emit(static_cast<uint8_t>(text[i]))) return;
+  }
+  if (!add_line_end) return;
+  static constexpr uint8_t kLineEnd[2] = {'\r', '\n'};
+  const size_t room = std::min<size_t>(255 - body, 2);
+  for (size_t i = 0; i < room; ++i) {
+    if (!emit(kLineEnd[i])) return;
+  }
 }
 
 // Sends a byte to the caller and/or the local channel as the echo rules for
@@ -121,7 +134,7 @@ void SetColor(uint8_t background, uint8_t foreground, uint8_t blink) {
 
 void WriteText(const std::string& text, const std::string& mode, uint8_t background,
                uint8_t foreground, uint8_t blink) {
-  const std::string work = WorkingText(text, mode.substr(0, 5) == "CrLf");
+  const bool add_line_end = mode.compare(0, 5, "CrLf") == 0;
   CheckTime();
   Color wanted;
   wanted.background = background;
@@ -132,10 +145,10 @@ void WriteText(const std::string& text, const std::string& mode, uint8_t backgro
     CheckTime();
     SetColor(background, foreground, blink);
   }
-  for (char ch : work) {
-    EmitCallerChar(static_cast<uint8_t>(ch));
-    if (Door.StopKeysOn && PollStopKey()) break;
-  }
+  ForEachWorkingChar(text, add_line_end, [](uint8_t c) {
+    EmitCallerChar(c);
+    return !(Door.StopKeysOn && PollStopKey());
+  });
   CheckTime();
 }
 
@@ -153,9 +166,11 @@ void PrintLn(uint8_t background, uint8_t foreground, uint8_t blink, const std::s
 void LocalWrite(const std::string& text, bool add_line_end, uint8_t background,
                 uint8_t foreground, uint8_t blink) {
   const Color saved = Door.CurrentColor;
-  const std::string work = WorkingText(text, add_line_end);
   SetColor(background, foreground, blink);
-  for (char ch : work) LocalChannelWrite(static_cast<uint8_t>(ch));
+  ForEachWorkingChar(text, add_line_end, [](uint8_t c) {
+    LocalChannelWrite(c);
+    return true;
+  });
   // Back to the colour the caller's text is in.
   SetColor(saved.background, saved.foreground, saved.blink);
 }

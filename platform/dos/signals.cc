@@ -37,7 +37,10 @@ void OnSignal(int sig) {
 void InstallSignalHandlers() {
   if (g_pipe[0] < 0) {
     if (pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) g_pipe[0] = g_pipe[1] = -1;
-    if (g_pipe[0] >= 0) AddWaitSource({g_pipe[0], [] { return g_pending != 0 && !g_exiting; }, nullptr});
+    if (g_pipe[0] >= 0) {
+      AddWaitSource({g_pipe[0], [] { return g_pending != 0 && !g_exiting; }, nullptr, nullptr,
+                     nullptr});
+    }
   }
   struct sigaction sa {};
   sa.sa_handler = OnSignal;
