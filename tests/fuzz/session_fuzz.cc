@@ -4,12 +4,13 @@
 // one, and one whose text is the input's too). The first byte chooses ANSI
 // or not, the screen length (1 to 255, as EXITINFO.BBS may say) and the
 // minutes left; the keys are the bytes up to the first 0xFF, the fuzzed
-// topic what follows (of the keys, the first 32 are typed). When the keys
-// run out the fake clock jumps to each deadline, so the inactivity drop
-// (after two minutes here) or the time limit ends the call without a real
-// wait. The door may end with an exit code, but must never crash,
-// never move the local cursor off the screen, and never raise a run-time
-// error for anything the caller typed.
+// topic what follows (of the keys, the first 24 are typed). When the keys
+// run out the caller hangs up, or, in a quarter of the calls and in every
+// call without keys, the fake clock jumps to each deadline, so the
+// inactivity drop (after two minutes here) or the time limit ends the call
+// without a real wait. The door may end with an exit code, but must never
+// crash, never move the local cursor off the screen, and never raise a
+// run-time error for anything the caller typed.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -42,9 +43,10 @@ namespace {
 
 constexpr size_t kMaxInput = 8192;
 // Keys past this many are not typed: every key may redraw much of a
-// screen, and thirty or so reach every page, question and way back there
-// is (the seeds reach with 32 all they reached with 64).
-constexpr size_t kMaxKeys = 32;
+// screen, and two dozen reach every page, question and way back there is
+// (over 30,000 runs from the seeds, 24 reached the edges of the menu, the
+// viewer and the key reading that 32 did, as 32 did those of 64).
+constexpr size_t kMaxKeys = 24;
 
 // The scripted line, without a record of what is sent (a session sends
 // hundreds of kilobytes) and answering the calls the door makes for every
@@ -102,14 +104,17 @@ void SetUpOnce() {
   dos::SetClock(g_clock);
   pc::StartLocalDisplayWith(pc::LocalTarget::kNone);
 
-  // Enough topics for three pages on the shortest screen.
+  // Twelve topics: many pages on the short screens (one entry a page up to
+  // eight lines, six on thirteen), one page from 24 lines on, and two-digit
+  // numbers. Every topic more is drawn again on every page: with
+  // thirty-five a run took a fifth longer.
   std::string main_dat =
       "FUZZ          The topic made of the input\r\n"
       "LONG          Four hundred lines of colour\r\n"
       "*SUB          A sub-catalogue\r\n"
       "EMPTY         Nothing in it\r\n"
       "GONE          Its file is missing\r\n";
-  for (int i = 1; i <= 30; ++i) {
+  for (int i = 1; i <= 7; ++i) {
     const std::string nn = (i < 10 ? "0" : "") + std::to_string(i);
     main_dat += "T" + nn + "           Topic number " + nn + "\r\n";
     WriteFile("T" + nn + ".ASC", "Topic " + nn + "\r\n");
@@ -140,7 +145,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string keys = rest.substr(0, std::min(split, kMaxKeys));
   WriteFile("FUZZ", split == std::string::npos ? std::string() : rest.substr(split + 1));
 
-  g_clock->Set({2024, 3, 14}, {12, 0, 30, 0});
+  // Five seconds before a minute: a wait for the drop (the bell at the next
+  // minute, the drop at the one after) redraws the status line 13 times,
+  // where from half past it did 18.
+  g_clock->Set({2024, 3, 14}, {12, 0, 55, 0});
   dos::ClearPendingTerminationForTests();
   Door = DoorState();
   Door.LocalMode = false;
@@ -159,7 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Door.UserName = "JOHN SMITH";
   Door.UserCity = "SPRINGFIELD";
   Door.BaudText = "38400 BAUD";
-  Door.LastTick = static_cast<uint16_t>((60 * 0 + 30) / 5);
+  Door.LastTick = static_cast<uint16_t>((60 * 0 + 55) / 5);
   Door.LastMinute = 12 * 60;
   for (int i = 0; i < 21; ++i) SysopKeyTable[i] = KeyTableEntry();
   for (int i = 0; i < 21; ++i) UserKeyTable[i] = KeyTableEntry();
@@ -187,13 +195,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SessionDriver& driver = *loaded;
   fossil::LoadDriver(std::move(loaded));
   driver.record_calls = false;
-  // One call in two ends when the keys do, without the status lines,
-  // without the caller's text mirrored on the local screen (the dearest
-  // parts of a redraw; the local side has the ANSI target of its own) and
-  // with the driver's output buffer on (OUTBUFF=ON), so no character waits
-  // on a room check first; the other waits for the drop, with the status
-  // lines, the mirror and a room check before every character.
-  driver.hang_up_after_keys = (mode & 128) == 0 && !keys.empty();
+  // Mode bit 7 turns on the status lines and the caller's text mirrored on
+  // the local screen (the dearest parts of a redraw; the local side has the
+  // ANSI target of its own). The call ends when the keys do, with the
+  // driver's output buffer on (OUTBUFF=ON), so no character waits on a room
+  // check first; but a call with bit 7 and an hour left (bit 5 clear), and
+  // a call without keys, waits for the drop or the time limit, with a room
+  // check before every character. The wait costs as much as ten keys, and
+  // one call in four is enough to reach its paths.
+  driver.hang_up_after_keys = (mode & (128 | 32)) != 128 && !keys.empty();
   Door.SnoopOn = (mode & 128) != 0;
   Door.OutBuffOn = driver.hang_up_after_keys;
   driver.Type(keys);
