@@ -8,7 +8,8 @@
 # Each target <name>_fuzz reads the seeds kept in git in
 # tests/fuzz/corpus/<name>/ and the inputs earlier runs found in
 # BUILD_DIR/corpus/<name>/; new inputs go to the build directory only, so a
-# run never floods the checkout. A reproducer is written to
+# run never floods the checkout, and after a clean run only the found inputs
+# that reach more than the seeds are kept. A reproducer is written to
 # BUILD_DIR/crashes/<name>-<kind>-<hash> and its path printed; run it again
 # with `BUILD_DIR/<name>_fuzz PATH`. Environment: FUZZ_JOBS (default 1)
 # parallel jobs per target, FUZZ_TIMEOUT (default 5) seconds for one input,
@@ -71,6 +72,21 @@ for bin in $targets; do
   repro=$(ls "$BUILD/crashes/$name"-* 2>/dev/null | head -1)
   if [ $rc -eq 0 ] && [ -z "$repro" ]; then
     result=ok
+    # Of the found inputs only those are kept that reach more than the seeds
+    # and the others kept do: a corpus that grows with every run is replayed
+    # whole at the start of the next (the session target's had 1,567 inputs
+    # after six runs, 817 of them adding anything, and its first three
+    # seconds went to them).
+    trimmed="$BUILD/corpus/.$name.trim"
+    rm -rf "$trimmed" && mkdir -p "$trimmed" && cp -R "$seeds"/. "$trimmed"/
+    if "$bin" -merge=1 -timeout="$TIMEOUT" -rss_limit_mb=2048 -malloc_limit_mb=1024 \
+      "$trimmed" "$found" </dev/null >"$BUILD/$name.trim.log" 2>&1; then
+      for seed in "$seeds"/*; do rm -f "$trimmed/${seed##*/}"; done
+      rm -rf "$found" && mv "$trimmed" "$found"
+    else
+      rm -rf "$trimmed"
+      echo "run-fuzz: trimming the found inputs of $name failed, see $BUILD/$name.trim.log" >&2
+    fi
     if [ "${FUZZ_KEEP:-0}" = 1 ]; then
       before=$(ls "$seeds" | wc -l)
       "$bin" -merge=1 -use_counters=0 -timeout="$TIMEOUT" "$seeds" "$found" </dev/null >"$BUILD/$name.merge.log" 2>&1 ||
