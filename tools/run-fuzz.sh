@@ -75,8 +75,8 @@ for bin in $targets; do
     # Of the found inputs only those are kept that reach more than the seeds
     # and the others kept do: a corpus that grows with every run is replayed
     # whole at the start of the next (the session target's had 1,567 inputs
-    # after six runs, 817 of them adding anything, and its first three
-    # seconds went to them).
+    # after six runs, of which this keeps 679, and the first three seconds
+    # of a run went to replaying them).
     trimmed="$BUILD/corpus/.$name.trim"
     rm -rf "$trimmed" && mkdir -p "$trimmed" && cp -R "$seeds"/. "$trimmed"/
     if "$bin" -merge=1 -timeout="$TIMEOUT" -rss_limit_mb=2048 -malloc_limit_mb=1024 \
