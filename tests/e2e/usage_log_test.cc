@@ -55,6 +55,13 @@ std::string Field(const std::string& line, const std::string& key) {
   return m[2].matched ? m[2].str() : m[3].str();
 }
 
+// The number of the node a line names.
+std::string NodeOf(const std::string& line) {
+  static const std::regex node("\"node\":([0-9]+)");
+  std::smatch m;
+  return std::regex_search(line, m, node) ? m[1].str() : "(none)";
+}
+
 // The log's lines, each checked whole.
 std::vector<std::string> LogLines(const BbsFixture& bbs, const std::string& name = "usage.log") {
   if (!bbs.Exists(name)) return {};
@@ -228,7 +235,7 @@ TEST(UsageLogEndToEnd, ThreeCallsWriteTheirEventsAndTheReportNamesThem) {
             }));
   EXPECT_EQ(CallBriefs(lines, calls[2]),
             (std::vector<std::string>{start + "3", "call-end code=2 status=2 reason=time limit"}));
-  for (const std::string& line : lines) EXPECT_EQ(Field(line, "node"), "1");
+  for (const std::string& line : lines) EXPECT_EQ(NodeOf(line), "1");
 
   const ToolRun run = RunStats(bbs);
   EXPECT_TRUE(run.status.exited && run.status.code == 0) << run.status.Describe() << run.err;
@@ -306,11 +313,11 @@ TEST(UsageLogEndToEnd, FiftyDoorsOnFiftyNodesShareOneLog) {
   const std::vector<std::string> lines = LogLines(bbs);
   EXPECT_EQ(lines.size(), static_cast<size_t>(kDoors * 10));
   std::map<std::string, std::vector<std::string>> by_node;
-  for (const std::string& line : lines) by_node[Field(line, "node")].push_back(Brief(line));
+  for (const std::string& line : lines) by_node[NodeOf(line)].push_back(Brief(line));
   ASSERT_EQ(by_node.size(), static_cast<size_t>(kDoors));
   for (const auto& node : by_node) {
     const std::vector<std::string>& events = node.second;
-    ASSERT_EQ(events.size(), 10u) << "node " << node.first;
+    ASSERT_EQ(events.size(), 10u) << "on node " << node.first;
     EXPECT_EQ(events.front(),
               "call-start caller=Guest dropfile=DOOR32.SYS line=local charset=cp437 rows=24 "
               "minutes=60");

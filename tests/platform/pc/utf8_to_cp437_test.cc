@@ -19,7 +19,7 @@ TEST(Utf8ToCp437, CharacterTable) {
       // ASCII, control codes included, passes as it is.
       {"ascii", "Hello, world", "Hello, world"},
       {"escape sequence", "\x1B[1;33mHi\x1B[0m", "\x1B[1;33mHi\x1B[0m"},
-      {"display codes and controls",
+      {"control codes as they are",
        "\x06"
        "A \x0B"
        "F]\x07\x08\x1A",
