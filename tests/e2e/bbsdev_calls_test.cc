@@ -72,32 +72,6 @@ void MakeStale(const std::string& path) {
   utimensat(AT_FDCWD, path.c_str(), times, 0);
 }
 
-// The typical call on the caller's line; answers the viewer header row.
-std::string CallHeader(Door& door) {
-  if (!door.RunSteps({{"[M] for more choices", "2"}, {"Topic number 2 ", "\r"},
-                      {"[T] for Topics", ""}}))
-    return "(no viewer)";
-  const std::string header = door.caller().screen().RowTrimmed(1);
-  if (!door.RunSteps({{"", "T"},
-                      {"[M] for more choices", "E"},
-                      {"Are you sure", "Y"},
-                      {"Returning to ", ""}}))
-    return "(no ending): " + header;
-  return header;
-}
-
-// The header names the caller and shows one of the minutes.
-::testing::AssertionResult HeaderShows(const std::string& header, const std::string& start,
-                                       const std::vector<int>& minutes) {
-  if (header.compare(0, start.size(), start) != 0)
-    return ::testing::AssertionFailure() << "header: " << header;
-  for (int m : minutes) {
-    std::string left = std::to_string(m);
-    if (header.find("Time: " + std::string(3 - left.size(), ' ') + left) != std::string::npos)
-      return ::testing::AssertionSuccess();
-  }
-  return ::testing::AssertionFailure() << "header: " << header;
-}
 
 // Ten minutes to the logoff: ten, or nine when a clock minute turned since
 // the file was written.
@@ -115,7 +89,7 @@ TEST(BbsdevCalls, StdioUnderAPtyFoundThroughBbsdevDrp) {
   options.local = "";
   options.env = {{"BBSDEV_DRP", bbs.Path("session/drop-4711")}, {"VX_DEBUG", "ON"}};
   Door door(bbs, options);
-  const std::string header = CallHeader(door);
+  const std::string header = TypicalCallHeader(door);
   EXPECT_TRUE(HeaderShows(header, "Night Owl at 38400 baud", kTenMinutes)) << door.Describe();
   EXPECT_TRUE(EndedWith(door, door.WaitExit(), 0, 0));
   EXPECT_TRUE(door.caller().screen().Contains("Returning to Harbour Lights"));
@@ -137,7 +111,7 @@ TEST(BbsdevCalls, SocketOnASocketpairWithTelnetNamedByDropfile) {
   options.local = "";
   options.args = {"--dropfile=" + bbs.Path("node3/BBSDEV.DRP")};
   Door door(bbs, options);
-  const std::string header = CallHeader(door);
+  const std::string header = TypicalCallHeader(door);
   EXPECT_TRUE(HeaderShows(header, "Night Owl at 38400 baud", kTenMinutes)) << door.Describe();
   EXPECT_TRUE(EndedWith(door, door.WaitExit(), 0, 0));
 }
@@ -158,7 +132,7 @@ TEST(BbsdevCalls, InADirectoryBesideAnOlderDoor32) {
   options.local = "";
   options.args = {"--dropfile=" + bbs.Path("node3")};
   Door door(bbs, options);
-  const std::string header = CallHeader(door);
+  const std::string header = TypicalCallHeader(door);
   EXPECT_TRUE(HeaderShows(header, "Fresh Caller at 38400 baud", kTenMinutes)) << door.Describe();
   EXPECT_TRUE(EndedWith(door, door.WaitExit(), 0, 0));
 }
@@ -175,22 +149,8 @@ TEST(BbsdevCalls, ALocalCallAndTheOperatorSideDisplay) {
   options.line = DoorOptions::Line::kNone;
   options.args = {"-d", bbs.Path("node3/BBSDEV.DRP")};
   Door door(bbs, options);
-  size_t at = 0;
   std::string header;
-  for (const Step& step : TypicalCall()) {
-    ASSERT_TRUE(door.Pump(
-        [&] {
-          const size_t found = door.out().find(step.wait_for, at);
-          if (found == std::string::npos) return false;
-          at = found + step.wait_for.size();
-          return true;
-        },
-        kDefaultTimeoutMs))
-        << step.wait_for << "\n"
-        << door.Describe();
-    if (step.wait_for == "[T] for Topics") header = door.local_screen().RowTrimmed(1);
-    if (!step.send.empty()) door.SendLocalKeys(step.send);
-  }
+  ASSERT_TRUE(LocalTypicalCall(door, &header));
   // An empty time of logoff is no limit: more than the header's 999.
   EXPECT_TRUE(HeaderShows(header, "Night Owl at 38400 baud", {999})) << door.Describe();
   EXPECT_TRUE(EndedWith(door, door.WaitExit(), 0, 0));
@@ -311,7 +271,7 @@ TEST(BbsdevCalls, DamagedFilesAreRefusedWithTheirLine) {
     Door door(bbs, options);
     const std::string line = "BBSDEV.DRP refused: " + bbs.Path("node3/BBSDEV.DRP") + " " + c.refusal;
     if (c.code == 0) {
-      const std::string header = CallHeader(door);
+      const std::string header = TypicalCallHeader(door);
       EXPECT_TRUE(HeaderShows(header, "Same Call at 57600 baud", {40, 39})) << door.Describe();
     }
     const ExitStatus status = door.WaitExit();

@@ -2,7 +2,8 @@
 // write: DOOR.SYS in a per-node directory, DORINFOn.DEF with EXITINFO.BBS on
 // node n, DORINFO1.DEF alone, DOOR32.SYS of a local call, and a stale
 // DOOR32.SYS beside a fresh DOOR.SYS. Each ends with exit code 0 after the
-// viewer header showed the caller's name and the minutes the file gave.
+// viewer header showed the caller's name and the minutes the file gave (or
+// one less, when a clock minute turned during the call).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -63,28 +64,6 @@ void WriteLibrary(const BbsFixture& bbs) {
   bbs.Remove("bbs/EXITINFO.BBS");
 }
 
-// The typical call on the caller's line; answers the viewer header row.
-std::string TypicalCallHeader(Door& door) {
-  const std::vector<Step> steps = TypicalCall();
-  if (!door.RunSteps({steps[0], steps[1], {steps[2].wait_for, ""}})) return "(no viewer)";
-  const CallerScreen& screen = door.caller().screen();
-  const std::string header = screen.RowTrimmed(1);
-  door.caller().Send(steps[2].send);
-  if (!door.RunSteps({steps.begin() + 3, steps.end()})) return "(no ending): " + header;
-  return header;
-}
-
-// The header names the caller and shows the minutes (or one less, when a
-// clock minute turned during the call).
-::testing::AssertionResult HeaderShows(const std::string& header, const std::string& name,
-                                       int minutes) {
-  if (header.find(name) != 0) return ::testing::AssertionFailure() << "header: " << header;
-  for (int m : {minutes, minutes - 1}) {
-    if (header.find("Time:  " + std::to_string(m)) != std::string::npos)
-      return ::testing::AssertionSuccess();
-  }
-  return ::testing::AssertionFailure() << "header: " << header;
-}
 
 TEST(DropFileCalls, DoorSysInAPerNodeDirectoryNamedWithDropfile) {
   BbsFixture bbs;
@@ -95,7 +74,8 @@ TEST(DropFileCalls, DoorSysInAPerNodeDirectoryNamedWithDropfile) {
   options.args = {"--dropfile=" + bbs.Path("node2")};
   Door door(bbs, options);
   const std::string header = TypicalCallHeader(door);
-  EXPECT_TRUE(HeaderShows(header, "Mary Jones from Leeds at 38400 baud", 33)) << door.Describe();
+  EXPECT_TRUE(HeaderShows(header, "Mary Jones from Leeds at 38400 baud", {33, 32}))
+      << door.Describe();
   EXPECT_TRUE(EndedWith(door, door.WaitExit(), 0, 0));
   EXPECT_TRUE(door.caller().screen().Contains("Returning to BBS"));
   EXPECT_EQ(bbs.List("node2"), std::vector<std::string>{"door.sys"});
@@ -146,7 +126,7 @@ TEST(DropFileCalls, DorinfoOfNodeThreeWithExitInfo) {
   options.args = {"--node=3"};
   Door door(bbs, options);
   const std::string header = TypicalCallHeader(door);
-  EXPECT_TRUE(HeaderShows(header, "Node Three from Springfield at 38400 baud", 45))
+  EXPECT_TRUE(HeaderShows(header, "Node Three from Springfield at 38400 baud", {45, 44}))
       << door.Describe();
   EXPECT_TRUE(EndedWith(door, door.WaitExit(), 0, 0));
   // The pair is converted and put back as without the options.
@@ -164,7 +144,7 @@ TEST(DropFileCalls, DorinfoAloneCreatesNoExitInfo) {
   options.env = {{"VX_DROPFILE", bbs.BbsDir()}};
   Door door(bbs, options);
   const std::string header = TypicalCallHeader(door);
-  EXPECT_TRUE(HeaderShows(header, "John Smith from Springfield at 38400 baud", 45))
+  EXPECT_TRUE(HeaderShows(header, "John Smith from Springfield at 38400 baud", {45, 44}))
       << door.Describe();
   EXPECT_TRUE(EndedWith(door, door.WaitExit(), 0, 0));
   EXPECT_EQ(bbs.List("bbs"), std::vector<std::string>{"DORINFO1.DEF"});
@@ -179,23 +159,9 @@ TEST(DropFileCalls, Door32OfALocalCallOnTheLocalConsole) {
   options.args = {"-d", bbs.Path("bbs/door32.sys")};
   Door door(bbs, options);
   // The same call, typed on the local keyboard and read on the console.
-  size_t at = 0;
   std::string header;
-  for (const Step& step : TypicalCall()) {
-    ASSERT_TRUE(door.Pump(
-        [&] {
-          const size_t found = door.out().find(step.wait_for, at);
-          if (found == std::string::npos) return false;
-          at = found + step.wait_for.size();
-          return true;
-        },
-        kDefaultTimeoutMs))
-        << step.wait_for << "\n"
-        << door.Describe();
-    if (step.wait_for == "[T] for Topics") header = door.local_screen().RowTrimmed(1);
-    if (!step.send.empty()) door.SendLocalKeys(step.send);
-  }
-  EXPECT_TRUE(HeaderShows(header, "Sysop Tester at 57600 baud", 52)) << door.Describe();
+  ASSERT_TRUE(LocalTypicalCall(door, &header));
+  EXPECT_TRUE(HeaderShows(header, "Sysop Tester at 57600 baud", {52, 51})) << door.Describe();
   EXPECT_TRUE(EndedWith(door, door.WaitExit(), 0, 0));
   EXPECT_TRUE(HasText(door.out(), "Harbour Lights")) << door.Describe();  // "Returning to" it
 }
@@ -210,7 +176,8 @@ TEST(DropFileCalls, AStaleDoor32BesideAFreshDoorSysLoses) {
   options.args = {"--dropfile", bbs.BbsDir()};
   Door door(bbs, options);
   const std::string header = TypicalCallHeader(door);
-  EXPECT_TRUE(HeaderShows(header, "New Caller from Leeds at 38400 baud", 40)) << door.Describe();
+  EXPECT_TRUE(HeaderShows(header, "New Caller from Leeds at 38400 baud", {40, 39}))
+      << door.Describe();
   EXPECT_TRUE(EndedWith(door, door.WaitExit(), 0, 0));
 }
 
@@ -279,9 +246,9 @@ TEST(DropFileCalls, AnUnlistableDirectoryStillGivesTheExactlySpelledFile) {
     const std::string header = TypicalCallHeader(door);
     chmod(bbs.BbsDir().c_str(), 0755);
     if (c.named) {
-      EXPECT_TRUE(HeaderShows(header, "Hidden Caller at 57600 baud", 30)) << door.Describe();
+      EXPECT_TRUE(HeaderShows(header, "Hidden Caller at 57600 baud", {30, 29})) << door.Describe();
     } else {
-      EXPECT_TRUE(HeaderShows(header, "John Smith from Springfield at 38400 baud", 45))
+      EXPECT_TRUE(HeaderShows(header, "John Smith from Springfield at 38400 baud", {45, 44}))
           << door.Describe();
     }
     EXPECT_TRUE(EndedWith(door, door.WaitExit(), 0, 0));

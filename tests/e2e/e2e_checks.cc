@@ -1,4 +1,5 @@
-// Shared end-to-end checks: exit messages, the BBS's record after the run.
+// Shared end-to-end checks: exit messages, the typical call's header, the
+// BBS's record after the run.
 #include "e2e/e2e_checks.h"
 
 #include <strings.h>
@@ -18,6 +19,45 @@ const char* const kExitMessages[9] = {
     "\xFE CTS Timeout",
     "\xFE Configuration or Data File Error",
 };
+
+std::string TypicalCallHeader(Door& door) {
+  const std::vector<Step> steps = TypicalCall();
+  if (!door.RunSteps({steps[0], steps[1], {steps[2].wait_for, ""}})) return "(no viewer)";
+  const std::string header = door.caller().screen().RowTrimmed(1);
+  door.caller().Send(steps[2].send);
+  if (!door.RunSteps({steps.begin() + 3, steps.end()})) return "(no ending): " + header;
+  return header;
+}
+
+::testing::AssertionResult LocalTypicalCall(Door& door, std::string* header) {
+  size_t at = 0;
+  for (const Step& step : TypicalCall()) {
+    const bool seen = door.Pump(
+        [&] {
+          const size_t found = door.out().find(step.wait_for, at);
+          if (found == std::string::npos) return false;
+          at = found + step.wait_for.size();
+          return true;
+        },
+        kDefaultTimeoutMs);
+    if (!seen) return ::testing::AssertionFailure() << step.wait_for << "\n" << door.Describe();
+    if (step.wait_for == "[T] for Topics") *header = door.local_screen().RowTrimmed(1);
+    if (!step.send.empty()) door.SendLocalKeys(step.send);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult HeaderShows(const std::string& header, const std::string& start,
+                                       const std::vector<int>& minutes) {
+  if (header.compare(0, start.size(), start) != 0)
+    return ::testing::AssertionFailure() << "header: " << header;
+  for (int m : minutes) {
+    const std::string left = std::to_string(m);
+    if (header.find("Time: " + std::string(3 - left.size(), ' ') + left) != std::string::npos)
+      return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "header: " << header;
+}
 
 ::testing::AssertionResult EndedWith(Door& door, const ExitStatus& status, int process_code,
                                      int message_code) {

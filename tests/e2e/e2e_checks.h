@@ -32,6 +32,19 @@ extern const char* const kExitMessages[9];
 // The 476-byte record the BBS should find after a round trip of `original`.
 std::string Ra004AfterRoundTrip(const std::string& original);
 
+// The typical call (TypicalCall) on the caller's line; answers the viewer's
+// header row as the caller's screen shows it, or what was not reached.
+std::string TypicalCallHeader(Door& door);
+
+// The typical call typed on the local keyboard and read on the local
+// console; `header` gets the viewer's header row there.
+::testing::AssertionResult LocalTypicalCall(Door& door, std::string* header);
+
+// The header starts with `start` (the caller's name and speed) and shows one
+// of `minutes`, right-aligned in three places after "Time:".
+::testing::AssertionResult HeaderShows(const std::string& header, const std::string& start,
+                                       const std::vector<int>& minutes);
+
 // True when `faketime` can be run (Debian's package, installed by make test).
 bool HaveFaketime();
 // The command prefix that runs the door with its clock `speed` times faster.
