@@ -21,6 +21,17 @@ std::string CrLfLines(const std::vector<std::string>& lines) {
   return out;
 }
 
+std::string Replaced(std::string text,
+                     const std::vector<std::pair<std::string, std::string>>& subs) {
+  for (const auto& s : subs) {
+    for (size_t at = text.find(s.first); at != std::string::npos;
+         at = text.find(s.first, at + s.second.size())) {
+      text.replace(at, s.first.size(), s.second);
+    }
+  }
+  return text;
+}
+
 std::string DorinfoFile::Text() const {
   return CrLfLines({bbs_name, sysop_first, sysop_last, port, speed, unused, caller_first,
                     caller_last, city, graphics, security, minutes});

@@ -23,6 +23,11 @@ constexpr int kDefaultTimeoutMs = 10000;
 // Lines joined with CR LF after each one, as DOS text files are written.
 std::string CrLfLines(const std::vector<std::string>& lines);
 
+// `text` with every occurrence of each pair's first text replaced by its
+// second, pair after pair (a placeholder in a unit file or a host's setup).
+std::string Replaced(std::string text,
+                     const std::vector<std::pair<std::string, std::string>>& subs);
+
 // DORINFO1.DEF, line by line.
 struct DorinfoFile {
   std::string bbs_name = "Harbour Lights BBS";

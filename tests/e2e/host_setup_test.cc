@@ -66,17 +66,6 @@ std::vector<std::string> ListStrings(const std::string& line) {
   return out;
 }
 
-std::string Replaced(std::string text,
-                     const std::vector<std::pair<std::string, std::string>>& subs) {
-  for (const auto& s : subs) {
-    for (size_t at = text.find(s.first); at != std::string::npos;
-         at = text.find(s.first, at + s.second.size())) {
-      text.replace(at, s.first.size(), s.second);
-    }
-  }
-  return text;
-}
-
 enum class Form {
   kCommand,  // the command starts at `start` in the line
   kHjson,    // a "cmd:" line and an "args:" list

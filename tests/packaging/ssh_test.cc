@@ -15,25 +15,16 @@
 #include <vector>
 
 #include "e2e/harness.h"
+#include "packaging/install_support.h"
 #include "packaging/packaging_support.h"
 #include "support/temp_dir.h"
 
 namespace packaging {
 namespace {
 
-// One make install with the default prefix per test program run.
-class Ssh : public ::testing::Test {
+// One make install with the default prefix for the suite.
+class Ssh : public DefaultInstall {
  protected:
-  static void SetUpTestSuite() {
-    stage_ = new TempDir(false);
-    command_ = MakeCommand("install", "DESTDIR='" + stage_->path() + "'");
-    result_ = new CommandResult(RunCommand(command_));
-  }
-  static void TearDownTestSuite() {
-    delete result_;
-    delete stage_;
-  }
-  void SetUp() override { ASSERT_EQ(result_->status, 0) << result_->Describe(command_); }
   static std::string Installed() {
     return ReadFile(stage_->path() + "/usr/local/lib/tavlin/tavlin-ssh");
   }
@@ -47,14 +38,7 @@ class Ssh : public ::testing::Test {
     dir.Write("tavlin-ssh", text);
     return dir.File("tavlin-ssh");
   }
-
-  static TempDir* stage_;
-  static std::string command_;
-  static CommandResult* result_;
 };
-TempDir* Ssh::stage_ = nullptr;
-std::string Ssh::command_;
-CommandResult* Ssh::result_ = nullptr;
 
 std::vector<std::string> Entries(const std::string& dir) {
   CommandResult r = RunCommand("cd '" + dir + "' && find . -mindepth 1 | LC_ALL=C sort");

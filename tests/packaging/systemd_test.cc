@@ -23,6 +23,7 @@
 
 #include "e2e/harness.h"
 #include "e2e/tmux_pane.h"
+#include "packaging/install_support.h"
 #include "packaging/packaging_support.h"
 #include "support/temp_dir.h"
 
@@ -32,17 +33,6 @@ namespace packaging {
 namespace {
 
 const char kUnitDir[] = "/usr/local/lib/systemd/system";
-
-std::string Replaced(std::string text,
-                     const std::vector<std::pair<std::string, std::string>>& subs) {
-  for (const auto& s : subs) {
-    for (size_t at = text.find(s.first); at != std::string::npos;
-         at = text.find(s.first, at + s.second.size())) {
-      text.replace(at, s.first.size(), s.second);
-    }
-  }
-  return text;
-}
 
 // The value of `Key=` in a unit file ("" when it has none).
 std::string UnitValue(const std::string& unit, const std::string& key) {
@@ -67,19 +57,9 @@ std::vector<std::string> Words(const std::string& line) {
   return words;
 }
 
-// One make install with the default prefix per test program run.
-class Systemd : public ::testing::Test {
+// One make install with the default prefix for the suite.
+class Systemd : public DefaultInstall {
  protected:
-  static void SetUpTestSuite() {
-    stage_ = new TempDir(false);
-    command_ = MakeCommand("install", "DESTDIR='" + stage_->path() + "'");
-    result_ = new CommandResult(RunCommand(command_));
-  }
-  static void TearDownTestSuite() {
-    delete result_;
-    delete stage_;
-  }
-  void SetUp() override { ASSERT_EQ(result_->status, 0) << result_->Describe(command_); }
   static std::string Unit(const std::string& name) {
     return ReadFile(stage_->path() + kUnitDir + "/" + name);
   }
@@ -94,17 +74,10 @@ class Systemd : public ::testing::Test {
         {"/srv/bbs/doors/tavlin", door_dir},
         {"/srv/bbs/help/DOOR32.SYS", drop_file}};
     for (const char* name : {"tavlin.socket", "tavlin@.service"}) {
-      std::ofstream(dir + "/" + name, std::ios::binary) << Replaced(Unit(name), subs);
+      std::ofstream(dir + "/" + name, std::ios::binary) << e2e::Replaced(Unit(name), subs);
     }
   }
-
-  static TempDir* stage_;
-  static std::string command_;
-  static CommandResult* result_;
 };
-TempDir* Systemd::stage_ = nullptr;
-std::string Systemd::command_;
-CommandResult* Systemd::result_ = nullptr;
 
 TEST_F(Systemd, UnitsRunTheInstalledDoorOnTheConnection) {
   const std::string socket = Unit("tavlin.socket");
@@ -147,8 +120,8 @@ TEST_F(Systemd, UnitsPassSystemdAnalyzeVerify) {
 
   // The same check finds a unit that names no door, so the verdict above
   // means something.
-  units.Write("tavlin@.service", Replaced(ReadFile(units.File("tavlin@.service")),
-                                          {{StagedDoor(), units.File("no-such-door")}}));
+  units.Write("tavlin@.service", e2e::Replaced(ReadFile(units.File("tavlin@.service")),
+                                               {{StagedDoor(), units.File("no-such-door")}}));
   CommandResult bad = RunCommand(verify, 60);
   EXPECT_NE(bad.status, 0) << bad.Describe(verify);
   EXPECT_NE(bad.err.find("no-such-door"), std::string::npos) << bad.Describe(verify);
