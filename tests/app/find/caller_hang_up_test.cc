@@ -23,6 +23,7 @@
 #include "kit/bbs/text_utils.h"
 #include "kit/terminal/fossil.h"
 #include "platform/fossil/fd_driver.h"
+#include "support/bytes_read.h"
 
 namespace {
 
@@ -202,17 +203,6 @@ TEST_F(MessageHangUpTest, AHangUpDuringATimedMessageEndsTheDoorWithinASecond) {
       ClosePort();
     }
   }
-}
-
-// The bytes this process has read so far (/proc/self/io); -1 when unknown.
-long long BytesRead() {
-  std::ifstream io("/proc/self/io");
-  std::string key;
-  long long value = 0;
-  while (io >> key >> value) {
-    if (key == "rchar:") return value;
-  }
-  return -1;
 }
 
 // A topic of 1 GiB (a sparse file: one line of NULs, no disk used), chosen

@@ -11,6 +11,7 @@
 
 #include "platform/dos/exit.h"
 #include "platform/dos/files.h"
+#include "support/bytes_read.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -191,17 +192,6 @@ TEST(LineIndex, JumpsInAnyOrderReadTheLinesOfTextReading) {
       }
     }
   }
-}
-
-// The bytes this process has read so far (/proc/self/io); -1 when unknown.
-long long BytesRead() {
-  std::ifstream io("/proc/self/io");
-  std::string key;
-  long long value = 0;
-  while (io >> key >> value) {
-    if (key == "rchar:") return value;
-  }
-  return -1;
 }
 
 // A page with a huge line (a sparse 256 MiB of NULs) reads the bytes it
