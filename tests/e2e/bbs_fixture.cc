@@ -1,17 +1,16 @@
 // The BBS side of the end-to-end tests: the temporary BBS tree and the
 // files a BBS and a sysop write into it (drop files, configuration,
 // catalogue, topics, EXITINFO.BBS records), and the typical call's script.
-#include <dirent.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 
 #include "e2e/harness.h"
+#include "support/dir_names.h"
 
 namespace e2e {
 
@@ -133,16 +132,7 @@ void BbsFixture::Remove(const std::string& relative) const { unlink(Path(relativ
 void BbsFixture::MakeDir(const std::string& relative) const { mkdir(Path(relative).c_str(), 0755); }
 
 std::vector<std::string> BbsFixture::List(const std::string& relative_dir) const {
-  std::vector<std::string> names;
-  DIR* d = opendir(Path(relative_dir).c_str());
-  if (!d) return names;
-  while (dirent* e = readdir(d)) {
-    std::string n = e->d_name;
-    if (n != "." && n != "..") names.push_back(n);
-  }
-  closedir(d);
-  std::sort(names.begin(), names.end());
-  return names;
+  return NamesIn(Path(relative_dir));
 }
 
 ConfigFile BbsFixture::DefaultConfig() const {

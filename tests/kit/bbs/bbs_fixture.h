@@ -3,7 +3,6 @@
 // build records and read the debug log back.
 #pragma once
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -18,6 +17,7 @@
 #include "platform/dos/exit.h"
 #include "platform/dos/files.h"
 #include "platform/pc/local_display.h"
+#include "support/dir_names.h"
 #include "support/temp_dir.h"
 #include "support/halt_code.h"
 
@@ -51,15 +51,8 @@ class BbsFilesTest : public ::testing::Test {
   }
   // The names in the directory, sorted (the debug log left out).
   std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir.path().c_str())) {
-      while (dirent* e = readdir(d)) {
-        std::string n = e->d_name;
-        if (n != "." && n != ".." && n != "VX_Debug.Log") names.push_back(n);
-      }
-      closedir(d);
-    }
-    std::sort(names.begin(), names.end());
+    std::vector<std::string> names = NamesIn(dir.path());
+    names.erase(std::remove(names.begin(), names.end(), "VX_Debug.Log"), names.end());
     return names;
   }
   // The texts of the debug log lines, without their date and time stamps.

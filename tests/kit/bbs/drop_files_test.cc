@@ -11,6 +11,7 @@
 #include "bbs_fixture.h"
 #include "kit/bbs/exit_info.h"
 #include "kit/bbs/shutdown.h"
+#include "support/dir_names.h"
 
 namespace {
 
@@ -427,18 +428,7 @@ TEST_F(DropFilesTest, ADosStyleDirectoryIsConvertedAndPutBackInPlace) {
   // and the saved copy all live in the directory the drive maps to.
   mkdir(dir.File("BBS").c_str(), 0755);
   setenv("VX_DRIVE_C", dir.path().c_str(), 1);
-  const auto names_in_bbs = [&] {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir.File("BBS").c_str())) {
-      while (dirent* e = readdir(d)) {
-        const std::string n = e->d_name;
-        if (n != "." && n != "..") names.push_back(n);
-      }
-      closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  };
+  const auto names_in_bbs = [&] { return NamesIn(dir.File("BBS")); };
   for (size_t size : {kRa004Size, kQbbsSize}) {
     SCOPED_TRACE(size);
     Door = DoorState();

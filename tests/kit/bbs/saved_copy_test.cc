@@ -19,6 +19,7 @@
 #include "kit/bbs/drop_files.h"
 #include "kit/bbs/exit_info.h"
 #include "kit/bbs/shutdown.h"
+#include "support/dir_names.h"
 
 namespace {
 
@@ -69,19 +70,6 @@ class SavedCopyTest : public BbsFilesTest {
     } else {
       ConvertRaToRa004();
     }
-  }
-  // The names in another directory.
-  static std::vector<std::string> NamesIn(const std::string& path) {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(path.c_str())) {
-      while (dirent* e = readdir(d)) {
-        std::string n = e->d_name;
-        if (n != "." && n != "..") names.push_back(n);
-      }
-      closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
   }
 };
 

@@ -2,7 +2,6 @@
 // each failure raises.
 #include "platform/dos/files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -10,11 +9,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <functional>
 
 #include "platform/dos/exit.h"
 #include "platform/dos/spellings.h"
+#include "support/dir_names.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -40,18 +39,7 @@ std::vector<std::string> ReadLines(const std::string& path, size_t max = 255) {
 using Lines = std::vector<std::string>;
 
 // The names in the current directory, hidden ones included, in byte order.
-Lines Listing() {
-  Lines names;
-  if (DIR* d = opendir(".")) {
-    while (dirent* e = readdir(d)) {
-      std::string n = e->d_name;
-      if (n != "." && n != "..") names.push_back(n);
-    }
-    closedir(d);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+Lines Listing() { return NamesIn("."); }
 
 bool RunningAsRoot() {
   return geteuid() == 0;
