@@ -119,29 +119,9 @@ int LineOf(const std::string& text, size_t offset) {
 
 // The length of a valid UTF-8 sequence of two to four bytes at p, or 0.
 size_t Utf8SequenceAt(const std::string& s, size_t p) {
-  const auto at = [&](size_t i) { return static_cast<uint8_t>(s[i]); };
-  const uint8_t lead = at(p);
-  size_t length = 0;
-  uint8_t low = 0x80, high = 0xBF;  // the allowed range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (p + length > s.size()) return 0;
-  if (at(p + 1) < low || at(p + 1) > high) return 0;
-  for (size_t i = 2; i < length; ++i) {
-    if (at(p + i) < 0x80 || at(p + i) > 0xBF) return 0;
-  }
-  return length;
+  const pc::Utf8Char c =
+      pc::ReadUtf8Char(reinterpret_cast<const uint8_t*>(s.data()) + p, s.size() - p);
+  return c.valid && c.length > 1 ? c.length : 0;
 }
 
 // Where the first UTF-8 sequence starts, when every byte above 127 is part

@@ -417,10 +417,11 @@ MenuEnd MenuLoop() {
         SamePageAgain();
       } else if (choice.kind == ChoiceKind::kEntry) {
         const std::string name = Catalogue.EntryName[choice.entry];
-        if (!name.empty() && name[0] == '*') {
+        if (IsSubCatalogueEntry(name)) {
           const std::string from = LoadedCatalogueName();
-          LoadCatalogue(SubCatalogueName(name));
-          if (Usage != nullptr) Usage->CatalogueEntered(SubCatalogueName(name), from, choice.entry);
+          const std::string sub = SubCatalogueName(name);
+          LoadCatalogue(sub);
+          if (Usage != nullptr) Usage->CatalogueEntered(sub, from, choice.entry);
           Menu.NewList = true;
           Menu.CursorEntry = 1;
           FirstShown = 1;

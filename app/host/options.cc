@@ -6,6 +6,7 @@
 
 #include "app/library/settings.h"
 #include "kit/bbs/text_utils.h"
+#include "platform/dos/calendar.h"
 #include "platform/dos/env.h"
 #include "platform/fossil/connect_address.h"
 
@@ -70,10 +71,7 @@ bool IsDate(const std::string& text) {
   const int year = std::stoi(text.substr(0, 4));
   const int month = std::stoi(text.substr(5, 2));
   const int day = std::stoi(text.substr(8, 2));
-  static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12 || day < 1 || day > kDays[month - 1]) return false;
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month != 2 || day <= 28 || leap;
+  return month >= 1 && month <= 12 && day >= 1 && day <= dos::DaysInMonth(year, month);
 }
 
 bool Store(const OptionRow& row, const std::string& shown, const std::string& value,

@@ -74,8 +74,12 @@ std::string CatalogueFilePath(const std::string& name) {
   return Config.CataloguePath + base + ".DAT";
 }
 
+bool IsSubCatalogueEntry(const std::string& entry_name) {
+  return !entry_name.empty() && entry_name[0] == '*';
+}
+
 std::string SubCatalogueName(const std::string& entry_name) {
-  if (entry_name.empty() || entry_name[0] != '*') return std::string();
+  if (!IsSubCatalogueEntry(entry_name)) return std::string();
   return TrimRight(entry_name.substr(1));
 }
 

@@ -24,8 +24,11 @@ std::string CatalogueFilePath(const std::string& name);
 // Reads a catalogue file quietly; false (with file->Fault set) when it cannot
 // be opened or read.
 bool ReadCatalogueFile(const std::string& path, CatalogueFile* file);
-// The catalogue a menu entry opens, or "" when the entry is a topic: an entry
-// whose name starts with '*' names a sub-catalogue.
+// An entry whose name starts with '*' names a sub-catalogue; any other entry
+// is a topic.
+bool IsSubCatalogueEntry(const std::string& entry_name);
+// The catalogue a sub-catalogue entry opens ("" for a bare '*', the main
+// catalogue; "" too for a topic).
 std::string SubCatalogueName(const std::string& entry_name);
 
 // Loads a catalogue into the menu's table, telling the sysop; a catalogue

@@ -31,11 +31,11 @@ class Walk {
     visitor_.OnCatalogue(path, *file);
     const CatalogueTable& table = file->Table;
     for (int i = 1; i <= table.EntryCount; ++i) {
-      const std::string sub = SubCatalogueName(table.EntryName[i]);
-      if (table.EntryName[i].empty() || table.EntryName[i][0] != '*') {
+      if (!IsSubCatalogueEntry(table.EntryName[i])) {
         visitor_.OnTopic(path, i, table.EntryName[i], table.EntryDescription[i]);
         continue;
       }
+      const std::string sub = SubCatalogueName(table.EntryName[i]);
       const std::string sub_path = CatalogueFilePath(sub);
       const std::string sub_key = UpperText(sub_path);
       if (taken_.count(sub_key)) {

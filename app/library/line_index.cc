@@ -207,9 +207,12 @@ std::string ReadLineAt(TopicLines* lines, int32_t i) {
   }
   // From the cursor when it is at or before the line and no checkpoint lies
   // between them; otherwise from the last checkpoint at or before the line.
-  auto mark = std::upper_bound(lines->marks.begin(), lines->marks.end(), i,
-                               [](int32_t line, const TopicLines::Mark& m) { return line < m.line; });
-  --mark;
+  // The first checkpoint after the line, and the last at or before it (the
+  // first checkpoint is line 0).
+  const auto after = std::upper_bound(
+      lines->marks.begin(), lines->marks.end(), i,
+      [](int32_t line, const TopicLines::Mark& m) { return line < m.line; });
+  const auto mark = after - 1;
   int32_t at = mark->line;
   uint64_t pos = mark->offset;
   if (lines->cursor_line <= i && lines->cursor_line >= at) {
@@ -229,9 +232,6 @@ std::string ReadLineAt(TopicLines* lines, int32_t i) {
     // one when it is the last line, or when the next line starts at a
     // checkpoint (as any line after a long one does): only the bytes kept
     // are read, so a page with a huge line costs what any page costs.
-    const auto after = std::upper_bound(
-        lines->marks.begin(), lines->marks.end(), i,
-        [](int32_t line, const TopicLines::Mark& m) { return line < m.line; });
     const bool known = i + 1 == LineCount(*lines) ||
                        (after != lines->marks.end() && after->line == i + 1);
     if (known) {

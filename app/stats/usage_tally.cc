@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "platform/dos/calendar.h"
+
 namespace {
 
 constexpr size_t kBadLinesNamed = 5;
@@ -15,15 +17,6 @@ int Digits(std::string_view text, size_t at, size_t count) {
   int value = 0;
   for (size_t i = at; i < at + count; ++i) value = value * 10 + (text[i] - '0');
   return value;
-}
-
-bool LeapYear(int64_t y) {
-  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-
-int DaysInMonth(int64_t year, int month) {
-  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && LeapYear(year) ? 29 : kDays[month - 1];
 }
 
 // The stamp of an event: a date that exists, then 'T' and a time.
@@ -43,36 +36,17 @@ bool IsIsoDate(std::string_view text) {
   if (text[4] != '-' || text[7] != '-') return false;
   const int month = Digits(text, 5, 2);
   const int day = Digits(text, 8, 2);
-  return month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(Digits(text, 0, 4), month);
+  return month >= 1 && month <= 12 && day >= 1 && day <= dos::DaysInMonth(Digits(text, 0, 4), month);
 }
 
-// Days from civil (proleptic Gregorian).
 int64_t DayNumber(std::string_view date) {
-  int64_t y = Digits(date, 0, 4);
-  const int64_t m = Digits(date, 5, 2);
-  const int64_t d = Digits(date, 8, 2);
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
+  return dos::DaysFromCivil(Digits(date, 0, 4), Digits(date, 5, 2), Digits(date, 8, 2));
 }
 
-std::string DateOfDay(int64_t z) {
-  z += 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const int64_t doe = z - era * 146097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  int64_t y = yoe + era * 400;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
-  const int64_t d = doy - (153 * mp + 2) / 5 + 1;
-  const int64_t m = mp + (mp < 10 ? 3 : -9);
-  y += m <= 2;
+std::string DateOfDay(int64_t day) {
+  const dos::Date date = dos::CivilFromDays(day);
   char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", static_cast<int>(y % 10000),
-                static_cast<int>(m), static_cast<int>(d));
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year % 10000, date.month, date.day);
   return text;
 }
 

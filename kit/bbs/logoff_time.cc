@@ -1,6 +1,8 @@
 // Reads RFC 3339 times of logoff and counts the minutes left until them.
 #include "kit/bbs/logoff_time.h"
 
+#include "platform/dos/calendar.h"
+
 namespace {
 
 // Reads exactly `count` digits at *pos.
@@ -28,23 +30,6 @@ bool Expect(const std::string& s, size_t* pos, const char* any_of) {
   return false;
 }
 
-bool LeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-int DaysInMonth(int y, int m) {
-  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && LeapYear(y) ? 29 : days[m - 1];
-}
-
-// Days from 1970-01-01 to the civil date (proleptic Gregorian calendar).
-int64_t DaysFromCivil(int y, int m, int d) {
-  y -= m <= 2 ? 1 : 0;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
 // The clock minute a time falls in (floor division: before 1970 too).
 int64_t MinuteOf(int64_t seconds) {
   return seconds >= 0 ? seconds / 60 : -((59 - seconds) / 60);
@@ -60,7 +45,7 @@ bool ParseLogoffTime(const std::string& s, int64_t* utc_seconds) {
       !Digits(s, &pos, 2, &hour) || !Expect(s, &pos, ":") || !Digits(s, &pos, 2, &minute) ||
       !Expect(s, &pos, ":") || !Digits(s, &pos, 2, &second))
     return false;
-  if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour > 23 ||
+  if (month < 1 || month > 12 || day < 1 || day > dos::DaysInMonth(year, month) || hour > 23 ||
       minute > 59 || second > 60)
     return false;
   if (pos < s.size() && s[pos] == '.') {
@@ -85,7 +70,7 @@ bool ParseLogoffTime(const std::string& s, int64_t* utc_seconds) {
   }
   if (pos != s.size()) return false;
   // A leap second counts as the second after it.
-  *utc_seconds = DaysFromCivil(year, month, day) * 86400 + hour * 3600LL + minute * 60LL + second -
+  *utc_seconds = dos::DaysFromCivil(year, month, day) * 86400 + hour * 3600LL + minute * 60LL + second -
                  offset;
   return true;
 }

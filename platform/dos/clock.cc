@@ -8,6 +8,8 @@
 
 #include <cerrno>
 
+#include "platform/dos/calendar.h"
+
 namespace dos {
 namespace {
 
@@ -56,12 +58,6 @@ SystemClock g_system_clock;
 Clock* g_clock = &g_system_clock;
 
 constexpr int64_t kMsPerDay = 24LL * 60 * 60 * 1000;
-
-int DaysInMonth(int year, int month) {
-  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && leap ? 29 : days[month - 1];
-}
 
 }  // namespace
 
