@@ -53,15 +53,6 @@ pc::CallerLine DisplayLine(const LineChoice& choice) {
   return line;
 }
 
-// A line the sysop must read about the caller's line: on the local console,
-// and on standard error too where that console is not shown (the default
-// once the line came from an option or a drop-file handle and standard
-// output is no terminal).
-void LineNote(const std::string& note) {
-  LocalPrintLn(0, 15, 0, note);
-  CopyToStandardErrorWhereUnseen(note);
-}
-
 // The kind of line StartCallerLine set up, for CallerLineKind.
 LineSource g_source = LineSource::kNone;
 std::string g_name;
@@ -184,7 +175,7 @@ void StartCallerLine() {
   if (choice.remote) Door.LocalMode = false;
   g_advice = choice.advice;
   if (!pc::LocalDisplayStarted()) pc::StartLocalDisplay(DisplayLine(choice));
-  for (const std::string& note : choice.notes) LineNote(note);
+  for (const std::string& note : choice.notes) SysopNotice(note);
 }
 
 void StartLocalDisplayBeforeExit() {
@@ -218,7 +209,7 @@ void ReportLineProblem() {
   fossil::Driver* driver = fossil::LoadedDriver();
   if (!driver || Door.LocalMode) return;
   const std::string problem = driver->Problem();
-  if (!problem.empty()) LineNote("\xFE " + problem);
+  if (!problem.empty()) SysopNotice("\xFE " + problem);
 }
 
 std::string CallerLineKind() {

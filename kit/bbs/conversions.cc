@@ -135,8 +135,11 @@ Record ReadRecord(const std::string& path, size_t size, dos::FileOwnership* owne
 // conversion is done.
 bool Notice(const std::string& text, dos::HaltRequest* held, bool also_unseen = false) {
   try {
-    LocalPrintLn(0, 15, 0, text);
-    if (also_unseen) CopyToStandardErrorWhereUnseen(text);
+    if (also_unseen) {
+      SysopNotice(text);
+    } else {
+      LocalPrintLn(0, 15, 0, text);
+    }
   } catch (const dos::HaltRequest& h) {
     if (!held) throw;
     *held = h;

@@ -270,8 +270,7 @@ void ReadDropFile(const DropFileRequest& request) {
     // to one an earlier call left behind.
     const std::vector<Found> with = WrittenWith(chosen, found);
     if (with.empty()) NotFound(refusal);
-    LocalPrintLn(0, 15, 0, "\xFE " + refusal);
-    CopyToStandardErrorWhereUnseen("\xFE " + refusal);
+    SysopNotice("\xFE " + refusal);
     Door.ReadExitInfo = exit_info;
     const Found fallback = Newest(with);
     if (!ReadChosen(fallback, dir, request, &refusal)) NotFound(refusal);

@@ -25,8 +25,7 @@ void LockNodeDirectory(const std::string& directory) {
       if (dos::PendingTermination()) dos::Halt(1);
       pc::KeepHostText(shown);  // the file system's bytes, as they are on standard error
       const std::string line = "\xFE Another door still holds the node directory " + shown;
-      LocalPrintLn(0, 15, 0, line);
-      CopyToStandardErrorWhereUnseen(line);
+      SysopNotice(line);
       dos::Halt(kNodeBusyExitCode);
     }
   }

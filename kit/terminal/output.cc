@@ -191,6 +191,11 @@ void CopyToStandardErrorWhereUnseen(const std::string& text) {
   pc::WriteUnseenNote(text);
 }
 
+void SysopNotice(const std::string& text) {
+  LocalPrintLn(0, 15, 0, text);
+  CopyToStandardErrorWhereUnseen(text);
+}
+
 void NewLine() {
   if (!Door.LocalMode) {
     SendChar('\r');

@@ -28,6 +28,9 @@ void LocalPrintLn(uint8_t background, uint8_t foreground, uint8_t blink, const s
 // error, as the exit report is. Elsewhere it does nothing; before the local
 // display is chosen it waits for the choice.
 void CopyToStandardErrorWhereUnseen(const std::string& text);
+// A line the sysop must read: on the local console in bright white, then on
+// standard error too where that console is not shown.
+void SysopNotice(const std::string& text);
 void NewLine();
 // Clears the caller's screen (and the local one): form feed without ANSI;
 // with ANSI a colour reset to black, ESC [2J and ESC [H, and the colour cache
