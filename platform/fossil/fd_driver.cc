@@ -54,6 +54,12 @@ bool FdDriver::InputBuffered() const {
   return in_pos_ < in_buffer_.size();
 }
 
+bool FdDriver::CarrierGone() {
+  // A wait is looking: the status call may look at the line again.
+  poll_armed_ = true;
+  return Driver::CarrierGone();
+}
+
 void FdDriver::LineHungUp() {
   MarkHungUp();
   out_.clear();  // nobody is there to take it

@@ -25,6 +25,7 @@ class FdDriver : public Driver {
   void Flush() override;
   int InputFd() const override;
   bool InputBuffered() const override;
+  bool CarrierGone() override;
   void LineHungUp() override;
   bool WaitForRoom(int timeout_ms) override;
   bool OutputTimedOut() override;

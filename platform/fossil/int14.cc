@@ -29,17 +29,10 @@ void RegisterSource() {
   Driver* d = g_driver.get();
   if (g_source_id >= 0) dos::RemoveWaitSource(g_source_id);
   g_source_fd = d->InputFd();
-  // The carrier look asks the driver's status afresh (a wait arms its look
-  // at the line); what it reads ahead stays buffered for the key reads.
+  // What the carrier look reads ahead stays buffered for the key reads.
   g_source_id = dos::AddWaitSource({g_source_fd, [d] { return d->InputBuffered(); },
                                     [d] { d->LineHungUp(); }, [d] { return d->CarrierLookMs(); },
-                                    [d] {
-                                      d->InputBuffered();
-                                      Registers regs;
-                                      regs.ax = 0x0300;
-                                      d->Call(regs);
-                                      return (regs.ax & kStatusCarrier) == 0;
-                                    }});
+                                    [d] { return d->CarrierGone(); }});
 }
 
 // A driver's descriptor changes when it opens its line or hangs up (it then

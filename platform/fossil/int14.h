@@ -50,6 +50,13 @@ class Driver {
   // How often a wait must look at the carrier when its loss wakes no poll
   // (a modem line whose DCD is watched by hand); -1: a hang-up wakes the wait.
   virtual int CarrierLookMs() const { return -1; }
+  // That look: the carrier status asked afresh (0x03); true when it is gone.
+  virtual bool CarrierGone() {
+    Registers regs;
+    regs.ax = 0x0300;
+    Call(regs);
+    return (regs.ax & kStatusCarrier) == 0;
+  }
   // The host descriptors the caller's line is on (none before a line is
   // opened), so that the local display never takes one of them.
   virtual std::vector<int> LineFds() const { return {}; }
