@@ -14,8 +14,10 @@
 void LockNodeDirectory(const std::string& directory) {
   const std::string shown = directory.empty() ? std::string(".") : directory;
   std::string why;
-  switch (dos::LockDirectory(directory, kNodeLockWaitMs, &why)) {
+  bool already_held = false;
+  switch (dos::LockDirectory(directory, kNodeLockWaitMs, &why, &already_held)) {
     case dos::DirLockResult::kLocked:
+      if (already_held) return;  // taken and swept earlier in this call
       break;
     case dos::DirLockResult::kUnavailable:
       DebugLog("No lock on " + shown + " (" + why + "): going on without one");

@@ -109,7 +109,9 @@ bool WaitForLock(int fd, int timeout_ms) {
 
 }  // namespace
 
-DirLockResult LockDirectory(const std::string& directory, int timeout_ms, std::string* why) {
+DirLockResult LockDirectory(const std::string& directory, int timeout_ms, std::string* why,
+                            bool* already_held) {
+  if (already_held) *already_held = false;
   std::string host;
   int error = 0;
   if (!ResolvePath(directory, &host, &error)) {
@@ -125,6 +127,7 @@ DirLockResult LockDirectory(const std::string& directory, int timeout_ms, std::s
   for (int held : g_locked) {
     if (SameDirectory(held, fd)) {
       close(fd);
+      if (already_held) *already_held = true;
       return DirLockResult::kLocked;
     }
   }

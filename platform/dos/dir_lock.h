@@ -21,7 +21,10 @@ enum class DirLockResult {
 
 // Takes the lock on directory (a DOS-style or native text), waiting up to
 // timeout_ms. *why tells, for kUnavailable, what failed.
-DirLockResult LockDirectory(const std::string& directory, int timeout_ms, std::string* why);
+// `already_held`, when given, is set to whether the process held the lock on
+// that directory before the call.
+DirLockResult LockDirectory(const std::string& directory, int timeout_ms, std::string* why,
+                            bool* already_held = nullptr);
 
 // Test support: the process lets go of every lock it holds; and the next
 // flock fails with err (0: none), as on a file system without locks.

@@ -84,6 +84,17 @@ TEST_F(DirLockTest, AFreeDirectoryIsLockedAtOnceAndStaysLocked) {
   EXPECT_EQ(access(dir.File("LOCK").c_str(), F_OK), -1);
 }
 
+// The caller learns whether the lock was held already, so work done once
+// under it (the sweep of a killed door's files) is not done again.
+TEST_F(DirLockTest, ALockAskedForAgainSaysItWasHeld) {
+  bool held = true;
+  EXPECT_EQ(dos::LockDirectory(dir.path(), 10000, &why, &held), dos::DirLockResult::kLocked);
+  EXPECT_FALSE(held);
+  EXPECT_EQ(dos::LockDirectory(dir.path() + "/.", 10000, &why, &held),
+            dos::DirLockResult::kLocked);
+  EXPECT_TRUE(held);
+}
+
 TEST_F(DirLockTest, ALockHeldElsewhereIsWaitedForTheWholeTimeoutAndNoLonger) {
   const pid_t holder = HoldElsewhere(dir.path(), -1);
   ASSERT_GT(holder, 0);
@@ -170,7 +181,9 @@ TEST_F(DirLockTest, AWaitingProcessKilledLeavesNoHelperBehind) {
   EXPECT_TRUE(all_gone) << "helper " << helper << " outlived the process";
   if (!all_gone) kill(static_cast<pid_t>(std::stol(helper)), SIGKILL);
   char c;
-  if (all_gone) EXPECT_EQ(read(alive[0], &c, 1), 0);
+  if (all_gone) {
+    EXPECT_EQ(read(alive[0], &c, 1), 0);
+  }
   close(alive[0]);
   Stop(holder);
 }
