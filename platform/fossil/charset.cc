@@ -86,11 +86,8 @@ void Utf8Decoder::Decode(const uint8_t* data, size_t size, std::string& out) {
     have_ = 0;
     const bool valid = code_ >= min_ && code_ <= 0x10FFFF && !(code_ >= 0xD800 && code_ <= 0xDFFF);
     if (!valid) continue;
-    // A glyph that sits on a control position of CP437 (the arrows, the
-    // bullet, the note, the house) would reach the door as that control:
-    // ← as ESC, → as Ctrl-Z. Such a character is dropped.
-    const int cp437 = pc::UnicodeToCp437(code_);
-    if (cp437 >= 0x20 && cp437 != 0x7F) out.push_back(static_cast<char>(cp437));
+    const int cp437 = pc::UnicodeToTypedCp437(code_);
+    if (cp437 >= 0) out.push_back(static_cast<char>(cp437));
   }
 }
 

@@ -76,6 +76,11 @@ int UnicodeToCp437(uint32_t code_point) {
   return it == table.end() ? -1 : it->second;
 }
 
+int UnicodeToTypedCp437(uint32_t code_point) {
+  const int byte = UnicodeToCp437(code_point);
+  return byte >= 0x20 && byte != 0x7F ? byte : -1;
+}
+
 void AppendUtf8(uint32_t cp, std::string* out) {
   if (cp < 0x80) {
     *out += static_cast<char>(cp);

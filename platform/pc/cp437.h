@@ -17,6 +17,11 @@ const std::string& Cp437ToUtf8(uint8_t byte);
 // The CP437 byte whose glyph is the code point, or -1 when none shows it.
 // A plain space gives 0x20 and ASCII gives itself.
 int UnicodeToCp437(uint32_t code_point);
+// The CP437 byte a typed character gives: as UnicodeToCp437, but -1 too for
+// a glyph that sits on a control position (the arrows, the bullet, the note,
+// the house), which would reach the door as that control: ← as ESC, → as
+// Ctrl-Z.
+int UnicodeToTypedCp437(uint32_t code_point);
 // Appends a code point (at most U+10FFFF, no surrogate) as UTF-8.
 void AppendUtf8(uint32_t code_point, std::string* out);
 

@@ -2,6 +2,8 @@
 // ~ forms) first parameter.
 #include "platform/pc/cursor_keys.h"
 
+#include "platform/pc/escape_sequence.h"
+
 namespace pc {
 namespace {
 
@@ -35,34 +37,13 @@ constexpr ScanCode kScanCodes[] = {
     {CursorKey::kPgDn, 0x51}, {CursorKey::kHome, 0x47}, {CursorKey::kEnd, 0x4F},
 };
 
-// The decimal parameters between the introducer and the final byte: at most
-// two, separated by ';' (-1 for one left out). False for anything else (a
-// private marker, an intermediate byte, a third parameter).
-bool Parameters(const std::string& s, int params[2]) {
-  params[0] = params[1] = -1;
-  int index = 0;
-  for (size_t i = 1; i + 1 < s.size(); ++i) {
-    const char c = s[i];
-    if (c >= '0' && c <= '9') {
-      int& p = params[index];
-      p = (p < 0 ? 0 : p) * 10 + (c - '0');
-      if (p > 999) p = 999;
-    } else if (c == ';' && index == 0) {
-      index = 1;
-    } else {
-      return false;
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
 CursorKey CursorKeyOfSequence(const std::string& s, int* modifier) {
   if (modifier != nullptr) *modifier = 1;
   if (s.size() < 2 || (s[0] != '[' && s[0] != 'O')) return CursorKey::kNone;
   int params[2];
-  if (!Parameters(s, params)) return CursorKey::kNone;
+  if (!SequenceParameters(s, params)) return CursorKey::kNone;
   const char final_byte = s.back();
   if (final_byte == '~') {
     if (params[0] < 0) return CursorKey::kNone;

@@ -41,4 +41,22 @@ EscapeSequenceReader::Step EscapeSequenceReader::Take(uint8_t b) {
   return Step::kBroken;
 }
 
+bool SequenceParameters(const std::string& s, int params[2]) {
+  params[0] = params[1] = -1;
+  int index = 0;
+  for (size_t i = 1; i + 1 < s.size(); ++i) {
+    const char c = s[i];
+    if (c >= '0' && c <= '9') {
+      int& p = params[index];
+      p = (p < 0 ? 0 : p) * 10 + (c - '0');
+      if (p > 999) p = 999;
+    } else if (c == ';' && index == 0) {
+      index = 1;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace pc

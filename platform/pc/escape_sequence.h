@@ -52,4 +52,10 @@ class EscapeSequenceReader {
   bool overlong_ = false;
 };
 
+// The decimal parameters of a sequence `s` (its bytes after the ESC, the
+// introducer first) between the introducer and the final byte: at most two,
+// separated by ';', each capped at 999 (-1 for one left out). False for
+// anything else (a private marker, an intermediate byte, a third parameter).
+bool SequenceParameters(const std::string& s, int params[2]);
+
 }  // namespace pc

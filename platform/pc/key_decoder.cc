@@ -10,6 +10,7 @@
 
 #include "platform/pc/cp437.h"
 #include "platform/pc/cursor_keys.h"
+#include "platform/pc/escape_sequence.h"
 
 namespace pc {
 namespace {
@@ -195,10 +196,8 @@ void KeyDecoder::TakeUtf8(uint8_t b, int64_t now_ms, std::string* out) {
   }
   held_.clear();
   if (cp < 0x80) return;  // an overlong form of ASCII is no character
-  // A glyph that sits on a control position of CP437 (the arrows, the bullet,
-  // the note) would act as that control: such a character is dropped.
-  const int byte = UnicodeToCp437(cp);
-  if (byte >= 0x20 && byte != 0x7F) out->push_back(static_cast<char>(byte));
+  const int byte = UnicodeToTypedCp437(cp);
+  if (byte >= 0) out->push_back(static_cast<char>(byte));
 }
 
 void KeyDecoder::TakeEscape(uint8_t b, int64_t now_ms, std::string* out) {
@@ -261,23 +260,9 @@ void KeyDecoder::DecodeSequence(const std::string& s, std::string* out) {
     out->push_back('\r');
     return;
   }
-  int params[2] = {-1, -1};
-  int index = 0;
-  for (size_t i = 1; i + 1 < s.size(); ++i) {
-    const char c = s[i];
-    if (c >= '0' && c <= '9') {
-      if (index < 2) {
-        int& p = params[index];
-        p = (p < 0 ? 0 : p) * 10 + (c - '0');
-        if (p > 999) p = 999;
-      }
-    } else if (c == ';') {
-      ++index;
-    } else {
-      return;  // private markers and intermediates: no key of ours
-    }
-  }
-  if (index > 1) return;
+  int params[2];
+  // Private markers, intermediates and a third parameter: no key of ours.
+  if (!SequenceParameters(s, params)) return;
   const int mod = params[1] < 0 ? 1 : params[1];
   if (s[0] == '[' && final_byte == '~') {
     for (const TildeKey& k : kTildeKeys) {

@@ -62,7 +62,9 @@ TEST(EscapeSequence, WhereASequenceEnds) {
     const Outcome o = Read(c.bytes);
     EXPECT_EQ(o.step, c.step) << c.name;
     EXPECT_EQ(o.taken, c.taken) << c.name;
-    if (c.step == Step::kComplete) EXPECT_EQ(o.sequence, c.sequence) << c.name;
+    if (c.step == Step::kComplete) {
+      EXPECT_EQ(o.sequence, c.sequence) << c.name;
+    }
   }
 }
 
